@@ -1,0 +1,19 @@
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+find_package(fmt REQUIRED)
+find_package(glm REQUIRED)
+find_package(nlohmann_json REQUIRED)
+find_package(tsl-ordered-map REQUIRED)
+find_package(utf8cpp REQUIRED)
+
+find_package(CURL REQUIRED)
+find_package(Freetype REQUIRED)
+find_package(OpenSSL REQUIRED COMPONENTS Crypto)
+find_package(ZLIB REQUIRED)
+pkg_check_modules(Gles REQUIRED IMPORTED_TARGET glesv2)
+pkg_check_modules(Sdl REQUIRED IMPORTED_TARGET sdl2 SDL2_image)
+# Debian's CMake package for libzip names programs that it does not ship.
+pkg_check_modules(Zip REQUIRED IMPORTED_TARGET libzip)
+
+pkg_check_modules(Httplib REQUIRED IMPORTED_TARGET cpp-httplib)

@@ -1,0 +1,74 @@
+#include "platform/Engine.h"
+
+#include <stdexcept>
+
+#include "platform/async/Mailbox.h"
+#include "platform/async/Waits.h"
+#include "platform/base/RunLocal.h"
+#include "platform/device/AppSettings.h"
+#include "platform/device/Pointer.h"
+#include "platform/device/Preferences.h"
+#include "platform/scene/World.h"
+
+namespace Platform {
+namespace {
+
+RunLocal<bool> s_running;
+
+}  // namespace
+
+Engine::Engine(Device device, Clock& clock) : m_clock(clock) {
+    if (std::exchange(*s_running, true)) throw std::logic_error("only one Engine can run at a time");
+    Device::Current() = std::move(device);
+    Time::Start(clock);
+}
+
+Engine::~Engine() {
+    World::Current().Tell([](Component& component) { component.OnQuit(); });
+    World::Current().DestroyEverything();
+    Detail::DestroyPendingObjects();
+    Detail::AbandonSuspendedTasks();
+    Detail::EndRun();
+}
+
+void Engine::Step() {
+    const AppSettings& app = AppSettings::Current();
+    if (app.quitRequested) return;
+    if (m_paused && !app.runInBackground) {
+        Time::SkipFrame();
+        return;
+    }
+    World& world = World::Current();
+
+    const int fixedSteps = Time::BeginFrame();
+    Pointer::BeginFrame();
+    Mailbox::Main().Deliver();
+    world.StartNewComponents();
+    for (int i = 0; i < fixedSteps; ++i) world.Step(&Component::OnFixedStep);
+    world.Step(&Component::OnFrame);
+    FrameWait::ResumeThoseDue();
+    world.Step(&Component::OnLateFrame);
+    world.Step(&Component::OnGui);
+    Detail::DestroyPendingObjects();
+    world.ForgetDestroyed();
+}
+
+void Engine::Run() {
+    const AppSettings& app = AppSettings::Current();
+    double due = m_clock.Now();
+    while (!app.quitRequested) {
+        Step();
+        // Counted from when the frame was due, so that the sleeps' lateness does not add up; a slow frame is not made
+        // up.
+        due = std::max(m_clock.Now(), app.targetFrameRate > 0 ? due + 1.0 / app.targetFrameRate : 0);
+        m_clock.WaitUntil(due);
+    }
+}
+
+void Engine::SetPaused(bool paused) {
+    if (std::exchange(m_paused, paused) == paused) return;
+    World::Current().Tell([paused](Component& component) { component.OnPause(paused); });
+    if (paused) Preferences::Save();
+}
+
+}  // namespace Platform

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/async/Time.h"
+#include "platform/device/Device.h"
+
+namespace Platform {
+
+/// Owns one run of the app and its frames. One exists at a time, and the thread that makes it is the main thread.
+///
+/// Its destruction ends the run, always in this order: OnQuit; the scenes are destroyed, the kept objects last, each
+/// group youngest first; suspended coroutines are freed; the RunLocal values are destroyed, youngest first.
+class Engine {
+public:
+    /// The clock outlives the engine.
+    Engine(Device device, Clock& clock);
+    Engine(const Engine&) = delete;
+    ~Engine();
+
+    /// One frame; nothing once a quit has been requested.
+    void Step();
+
+    /// Steps at the target frame rate until a quit is requested.
+    void Run();
+
+    /// Tells the components. A paused app gets no frames unless it runs in the background.
+    void SetPaused(bool paused);
+
+private:
+    Clock& m_clock;
+    bool m_paused = false;
+};
+
+}  // namespace Platform

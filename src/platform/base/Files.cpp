@@ -1,0 +1,89 @@
+#include "platform/base/Files.h"
+
+#include <atomic>
+#include <cerrno>
+#include <system_error>
+
+#include <fcntl.h>
+#include <fmt/core.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Platform {
+
+FileDescriptor::~FileDescriptor() {
+    if (m_descriptor >= 0) ::close(m_descriptor);
+}
+
+bool FileDescriptor::WriteAll(ByteView bytes) const {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(m_descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno != EINTR) return false;
+        if (written > 0) bytes = bytes.subspan(written);
+    }
+    return true;
+}
+
+PendingFile::PendingFile(std::filesystem::path path, std::string temporary, FileDescriptor file)
+    : m_path(std::move(path)), m_temporary(std::move(temporary)), m_file(std::move(file)) {}
+
+Result<PendingFile> PendingFile::Create(std::filesystem::path path) {
+    static std::atomic<unsigned> serial;
+    for (;;) {
+        std::string temporary = fmt::format("{}.{}-{}{}", path.string(), ::getpid(), serial++, kSuffix);
+        FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+        if (file) return PendingFile(std::move(path), std::move(temporary), std::move(file));
+        if (errno != EEXIST) return FileFailure(path);
+    }
+}
+
+PendingFile::~PendingFile() {
+    if (m_file) ::unlink(m_temporary.c_str());
+}
+
+Result<> PendingFile::Write(ByteView bytes) {
+    if (!m_file.WriteAll(bytes)) return FileFailure(m_path);
+    return {};
+}
+
+Result<> PendingFile::Commit(Sync sync) {
+    if (sync == Sync::Yes && ::fsync(m_file.get()) != 0) return FileFailure(m_path);
+    if (::rename(m_temporary.c_str(), m_path.c_str()) != 0) return FileFailure(m_path);
+    m_file = FileDescriptor();
+    return {};
+}
+
+Failure FileFailure(const std::filesystem::path& path) {
+    const std::string cause = std::generic_category().message(errno);
+    return {fmt::format("{}: {}", path.string(), cause)};
+}
+
+Result<Bytes> ReadFile(const std::filesystem::path& path) {
+    // Without O_NONBLOCK, opening a pipe would wait for its writer.
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    struct stat status{};
+    if (!file || ::fstat(file.get(), &status) != 0) return FileFailure(path);
+    if (!S_ISREG(status.st_mode)) return Failure{path.string() + ": not a regular file"};
+
+    Bytes content(status.st_size);
+    std::size_t filled = 0;
+    while (filled < content.size()) {
+        const ssize_t count = ::read(file.get(), content.data() + filled, content.size() - filled);
+        if (count < 0 && errno != EINTR) return FileFailure(path);
+        if (count == 0) break;
+        if (count > 0) filled += count;
+    }
+    content.resize(filled);
+    return content;
+}
+
+Result<> ReplaceFile(const std::filesystem::path& path, ByteView content) {
+    std::error_code reportedByCreate;
+    std::filesystem::create_directories(path.parent_path(), reportedByCreate);
+    auto file = PendingFile::Create(path);
+    if (!file) return file.failure();
+    if (auto written = file->Write(content); !written) return written;
+    return file->Commit();
+}
+
+}  // namespace Platform

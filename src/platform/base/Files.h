@@ -1,0 +1,70 @@
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+#include <utility>
+
+#include "platform/base/Bytes.h"
+#include "platform/base/Result.h"
+
+// Everything here may be used from any thread. A failure names the file and the cause.
+namespace Platform {
+
+/// Owns a file descriptor; -1 is none.
+class FileDescriptor {
+public:
+    explicit FileDescriptor(int descriptor = -1) : m_descriptor(descriptor) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : m_descriptor(std::exchange(other.m_descriptor, -1)) {}
+    FileDescriptor& operator=(FileDescriptor other) noexcept {
+        std::swap(m_descriptor, other.m_descriptor);
+        return *this;
+    }
+    ~FileDescriptor();
+
+    explicit operator bool() const { return m_descriptor >= 0; }
+    int get() const { return m_descriptor; }
+
+    /// Writes every byte; on false, errno says why not.
+    [[nodiscard]] bool WriteAll(ByteView bytes) const;
+
+private:
+    int m_descriptor;
+};
+
+/// A file that is written under a temporary name beside its final one, which it takes in one step at Commit. Nobody
+/// ever sees it half written, and one that is dropped leaves nothing behind.
+class PendingFile {
+public:
+    /// The ending of the temporary names, by which the leftovers of a killed process are known.
+    static constexpr std::string_view kSuffix = ".part";
+
+    /// Whether Commit waits until the bytes are on the medium, so that they also survive a loss of power.
+    enum class Sync { Yes, No };
+
+    /// The folder must exist.
+    static Result<PendingFile> Create(std::filesystem::path path);
+
+    PendingFile(PendingFile&&) = default;
+    ~PendingFile();
+
+    Result<> Write(ByteView bytes);
+    Result<> Commit(Sync sync = Sync::Yes);
+
+private:
+    PendingFile(std::filesystem::path path, std::string temporary, FileDescriptor file);
+
+    std::filesystem::path m_path;
+    std::string m_temporary;
+    FileDescriptor m_file;
+};
+
+/// The failure that errno describes, for that file.
+Failure FileFailure(const std::filesystem::path& path);
+
+/// The whole of a regular file.
+Result<Bytes> ReadFile(const std::filesystem::path& path);
+
+/// Replaces or creates the file in one step, making its folder when that is missing.
+Result<> ReplaceFile(const std::filesystem::path& path, ByteView content);
+
+}  // namespace Platform

@@ -1,0 +1,40 @@
+#include "platform/scene/Component.h"
+
+#include "platform/base/Console.h"
+#include "platform/scene/SceneObject.h"
+#include "platform/scene/World.h"
+
+namespace Platform {
+
+Ref<SceneObject> Component::sceneObject() const {
+    return m_object;
+}
+
+Ref<Transform> Component::transform() const {
+    return m_object ? m_object->transform() : nullptr;
+}
+
+void Component::enabled(bool enabled) {
+    m_enabled = enabled;
+    Refresh();
+}
+
+void Component::Refresh() {
+    const Ref<Component> held = this;
+    const auto objectIsActive = [this] { return m_object && m_object->activeInHierarchy(); };
+    if (!m_created && objectIsActive()) {
+        m_created = true;
+        World::Current().m_components.push_back(held);
+        Console::Guard([this] { OnCreate(); });
+    }
+    const bool wasRunning = std::exchange(m_running, m_enabled && objectIsActive());
+    if (m_running && !wasRunning) Console::Guard([this] { OnEnable(); });
+}
+
+void Component::Teardown() {
+    if (m_created) Console::Guard([this] { OnDestroy(); });
+    m_running = false;
+    if (SceneObject* object = std::exchange(m_object, nullptr)) std::erase(object->m_components, Ref<Component>(this));
+}
+
+}  // namespace Platform
