@@ -6,13 +6,16 @@
 #include <fstream>
 #include <thread>
 
+#include <arpa/inet.h>
 #include <fmt/core.h>
+#include <ifaddrs.h>
 #include <openssl/sha.h>
 #include <spawn.h>
 #include <sys/utsname.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "platform/base/CHandle.h"
 #include "platform/base/Console.h"
 #include "platform/base/RunLocal.h"
 #include "platform/base/Text.h"
@@ -56,6 +59,21 @@ Reachability ReadReachability() {
     if (!FindSystemDevice("net", isUp).empty()) return Reachability::Carrier;
     // A sandbox may hide its interfaces; a computer is not on a metered link unless it shows one.
     return Reachability::LocalNetwork;
+}
+
+std::vector<std::string> ReadIpv4Addresses() {
+    ifaddrs* first = nullptr;
+    if (getifaddrs(&first) != 0) return {};
+    const CHandle<ifaddrs, freeifaddrs> list(first);
+
+    std::vector<std::string> addresses;
+    for (const ifaddrs* entry = first; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET) continue;
+        const in_addr& address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr;
+        std::array<char, INET_ADDRSTRLEN> text{};
+        addresses.emplace_back(inet_ntop(AF_INET, &address, text.data(), text.size()));
+    }
+    return addresses;
 }
 
 /// The machine's own id must not leave it, so servers see a hash of it.
@@ -121,6 +139,7 @@ Device Device::ThisMachine() {
     device.language = ReadLanguage();
     device.memoryMegabytes = static_cast<int>((sysconf(_SC_PHYS_PAGES) * sysconf(_SC_PAGESIZE)) >> 20);
     device.reachability = ReadReachability();
+    device.ipv4Addresses = ReadIpv4Addresses;
     device.batteryLevel = ReadBatteryLevel;
     device.openUrl = OpenInBrowser;
     return device;

@@ -1,13 +1,17 @@
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/base/Delegate.h"
 #include "platform/base/Math.h"
 
 namespace Platform {
+
+class AndroidBridge;
 
 enum class PlatformId { Desktop, WindowsEditor, Android, IPhone, Web };
 
@@ -33,6 +37,8 @@ struct Device {
     std::string language = "Unknown";
     int memoryMegabytes = 4096;
     Reachability reachability = Reachability::LocalNetwork;
+    /// In dotted decimal, in the order of the network interfaces. Asked anew each time.
+    Delegate<std::vector<std::string>()> ipv4Addresses = [] { return std::vector<std::string>(); };
     /// From 0 to 1, or -1 without a reading. Asked anew each time.
     Delegate<float()> batteryLevel = [] { return -1.0f; };
 
@@ -47,6 +53,8 @@ struct Device {
     Delegate<void(int)> vibrate;
     /// Shows an address in the user's browser.
     Delegate<void(const std::string&)> openUrl;
+    /// Null off Android. Used through AndroidObject.
+    std::shared_ptr<AndroidBridge> android;
 
     std::string appIdentifier;
     std::string appVersion;
