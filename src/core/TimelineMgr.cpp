@@ -1,0 +1,91 @@
+#include "core/TimelineMgr.h"
+
+#include "core/Hub.h"
+#include "platform/async/Time.h"
+
+namespace QelEngine::Manager {
+
+using Platform::Time;
+
+std::shared_ptr<TimelineObj> TimelineObj::Create(QelConst::Delegate::OnTimelineCall call, std::uint32_t interval) {
+    std::shared_ptr<TimelineObj> obj(new TimelineObj);
+    obj->onTimelineCall = std::move(call);
+    obj->interval = interval;
+    return obj;
+}
+
+void TimelineObj::Start() {
+    if (auto* ticker = Hub::Get<TimelineMgr>()) ticker->Add(shared_from_this());
+}
+
+void TimelineObj::Stop() {
+    if (auto* ticker = Hub::Get<TimelineMgr>()) ticker->Remove(shared_from_this());
+}
+
+void TimelineObj::Dispose() {
+    Stop();
+    onTimelineCall = nullptr;
+}
+
+void TimelineMgr::Add(const std::shared_ptr<TimelineObj>& obj) {
+    if (obj->m_uuid != 0) return;
+    obj->m_uuid = m_index++;
+    m_timelineObjs.Add(obj->m_uuid, obj);
+}
+
+void TimelineMgr::Remove(const std::shared_ptr<TimelineObj>& obj) {
+    if (obj->m_uuid == 0) return;
+    m_removeObjIds.push_back(std::exchange(obj->m_uuid, 0));
+    obj->m_frame = 0;
+}
+
+void TimelineMgr::timeScale(float factor) {
+    m_factor.value(std::max(0.0f, factor));
+}
+
+float TimelineMgr::GetDeltaTime(QelConst::eTimeScale timeScale, int uuid) const {
+    const bool unscaled = isRealyTime || timeScale == QelConst::eTimeScale::unscale;
+    const float base = unscaled ? Time::unscaledDeltaTime() : Time::deltaTime();
+    return base * (uuid != 0 ? GetTimeScaleFactor(uuid) : m_factor.value());
+}
+
+void TimelineMgr::SetTimeScaleFactor(int uuid, float timeScale) {
+    if (timeScale == 1) {
+        m_timeScaleFactor.erase(uuid);
+    } else {
+        m_timeScaleFactor[uuid] = timeScale;
+    }
+}
+
+float TimelineMgr::GetTimeScaleFactor(int uuid) const {
+    const auto found = m_timeScaleFactor.find(uuid);
+    return (found != m_timeScaleFactor.end() ? found->second : 1) * timeScale();
+}
+
+void TimelineMgr::Dispose() {
+    m_timelineObjs.Clear();
+    m_removeObjIds.clear();
+    m_timer.Dispose();
+}
+
+void TimelineMgr::Run() {
+    ++m_frame;
+    const float scaled = Time::deltaTime() * timeScale();
+    m_interval += scaled;
+    m_timer.Run(scaled, Time::deltaTime());
+
+    // By index: what a removed object's callback captured may stop other objects as it dies.
+    for (std::size_t i = 0; i < m_removeObjIds.size(); ++i) m_timelineObjs.Remove(m_removeObjIds[i]);
+    m_removeObjIds.clear();
+
+    if (isPuase()) return;
+    for (auto node = m_timelineObjs.First(); node; node = node->Next) {
+        const std::shared_ptr<TimelineObj> obj = node->Value;
+        if (obj->m_frame++ >= obj->interval) {
+            obj->m_frame = 0;
+            obj->onTimelineCall();
+        }
+    }
+}
+
+}  // namespace QelEngine::Manager
