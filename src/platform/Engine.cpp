@@ -14,6 +14,7 @@ namespace Platform {
 namespace {
 
 RunLocal<bool> s_running;
+thread_local bool s_runsHere = false;
 
 }  // namespace
 
@@ -21,14 +22,20 @@ Engine::Engine(Device device, Clock& clock) : m_clock(clock) {
     if (std::exchange(*s_running, true)) throw std::logic_error("only one Engine can run at a time");
     Device::Current() = std::move(device);
     Time::Start(clock);
+    s_runsHere = true;
 }
 
 Engine::~Engine() {
+    s_runsHere = false;
     World::Current().Tell([](Component& component) { component.OnQuit(); });
     World::Current().DestroyEverything();
     Detail::DestroyPendingObjects();
     Detail::AbandonSuspendedTasks();
     Detail::EndRun();
+}
+
+bool Engine::RunsOnThisThread() {
+    return s_runsHere;
 }
 
 void Engine::Step() {

@@ -18,6 +18,9 @@ public:
     Engine(const Engine&) = delete;
     ~Engine();
 
+    /// True on the main thread, until the run begins to end. From any thread.
+    static bool RunsOnThisThread();
+
     /// One frame; nothing once a quit has been requested.
     void Step();
 

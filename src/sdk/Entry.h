@@ -1,8 +1,8 @@
 #pragma once
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
-#include <stdexcept>
 #include <type_traits>
 
 #include "platform/base/CHandle.h"
@@ -15,10 +15,10 @@
 
 namespace Zarn {
 
-/// The native library, or one of its entries, cannot be found.
-struct MissingNative : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
+/// Any other answer is false, also one that is not 0.
+inline bool IsTrue(std::int32_t answer) {
+    return answer == 1;
+}
 
 namespace Detail {
 

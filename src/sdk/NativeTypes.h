@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,11 @@ namespace Zarn {
 
 struct CoreDLLName {
     static constexpr std::string_view ZARNCoreDLL = "zarncore";
+};
+
+/// The native library, or one of its entries, cannot be found.
+struct MissingNative : std::runtime_error {
+    using std::runtime_error::runtime_error;
 };
 
 /// A text from the native library, which tells null from empty.
