@@ -155,6 +155,7 @@ void Exchange::Finish(int curlCode) {
 }
 
 void Exchange::Abort(std::string cause) {
+    m_state->response.status = m_state->Status();
     m_state->End(WebResult::ConnectionError, std::move(cause));
 }
 

@@ -1,0 +1,134 @@
+#include "core/EngineLayer.h"
+#include "core/Hub.h"
+#include "core/TimelineMgr.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+using namespace QelEngine;
+using namespace QelEngine::Manager;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class TimelineTest : public Testing::EngineTest {
+protected:
+    TimelineTest() { Hub::Set(&ticker); }
+
+    void Run(int frames, double secondsEach = 0.4) {
+        for (int i = 0; i < frames; ++i) {
+            Step(secondsEach);
+            EngineLayer::Run(ticker);
+        }
+    }
+
+    /// A callback that notes the runs in which it is called.
+    Platform::Action NoteIn(std::vector<int>& runs) {
+        return [this, &runs] { runs.push_back(static_cast<int>(ticker.frame())); };
+    }
+
+    TimelineMgr ticker;
+};
+
+TEST_F(TimelineTest, TimersFireInTheirRunsAndDropTheExcess) {
+    std::vector<int> delay, interval, repeat, delayRepeat, endless;
+    QelTimer::Delay(1, NoteIn(delay));
+    QelTimer::Interval(1, NoteIn(interval));
+    QelTimer::Repeat(2, 1, NoteIn(repeat));
+    QelTimer::DelayRepeat(2, 1, NoteIn(delayRepeat));
+    QelTimer::Repeat(0, 1, NoteIn(endless));
+    Run(10);
+    EXPECT_THAT(delay, ElementsAre(3));
+    EXPECT_THAT(interval, ElementsAre(1, 4, 7, 10));
+    EXPECT_THAT(repeat, ElementsAre(1, 4));
+    EXPECT_THAT(delayRepeat, ElementsAre(3, 6));
+    EXPECT_EQ(endless, interval);
+}
+
+TEST_F(TimelineTest, ACancelTakesEffectFromTheNextRun) {
+    std::vector<int> pending, later;
+    QelTimer::Delay(0, NoteIn(pending))->Cancel();
+    QelTimer::Handle victim;
+    QelTimer::Delay(0, [&] { victim->Cancel(); });
+    victim = QelTimer::Interval(0, NoteIn(later));
+    Run(3);
+    EXPECT_THAT(pending, IsEmpty());
+    EXPECT_THAT(later, ElementsAre(1));
+}
+
+TEST_F(TimelineTest, TheSecondCallbackGetsTheExtraIdOrTheTimersOwn) {
+    std::vector<std::uint64_t> flags;
+    const auto note = [&](std::uint64_t flag) { flags.push_back(flag); };
+    QelTimer::Delay(0, note, false, 7);
+    QelTimer::Delay(0, note);
+    Run(1);
+    EXPECT_THAT(flags, ElementsAre(7, 1));
+}
+
+TEST_F(TimelineTest, ACallbackMayDisposeTheTickerOrThrow) {
+    std::vector<int> runs;
+    QelTimer::Delay(1, [] { throw std::runtime_error("broken"); });
+    QelTimer::Delay(1, NoteIn(runs));
+    EXPECT_THROW(Run(1, 1), std::runtime_error);
+    EXPECT_THAT(runs, IsEmpty());
+
+    EngineLayer::Dispose(ticker);
+    EXPECT_EQ(QelTimer::Interval(0, [&] { EngineLayer::Dispose(ticker); })->Id(), 0u);
+    QelTimer::Interval(0, NoteIn(runs));
+    Run(2);
+    EXPECT_THAT(runs, IsEmpty());
+}
+
+TEST_F(TimelineTest, APauseStopsEverythingButTimersThatIgnoreIt) {
+    std::vector<float> factors;
+    const auto subscription = ticker.OnTimeScale().Subscribe([&](float factor) { factors.push_back(factor); });
+    std::vector<int> stopped;
+    QelTimer::Delay(0.1f, NoteIn(stopped));
+    TimelineObj::Create(NoteIn(stopped))->Start();
+    const Task<> wait = QelTimer::WaitForSecond(1, true);
+    ticker.timeScale(-1);
+    ticker.timeScale(0);
+    Run(3);
+    EXPECT_FALSE(wait.done());
+    Run(1);
+    EXPECT_TRUE(wait.done());
+    EXPECT_THAT(stopped, IsEmpty());
+    EXPECT_EQ(ticker.PassTime(), 0);
+    EXPECT_THAT(factors, ElementsAre(1, 0));
+}
+
+TEST_F(TimelineTest, AnIntervalObjectStartedBeforeInitCanBeStoppedAndRestarted) {
+    std::vector<int> early, late;
+    const auto first = TimelineObj::Create(NoteIn(early), 2);
+    first->Start();
+    first->Start();
+    EngineLayer::Init(ticker);
+    TimelineObj::Create(NoteIn(late), 4)->Start();
+    Run(7);
+    first->Stop();
+    first->Start();
+    Run(3);
+    first->Dispose();
+    Run(5);
+    EXPECT_THAT(early, ElementsAre(3, 6, 10));
+    EXPECT_THAT(late, ElementsAre(5, 10, 15));
+}
+
+TEST_F(TimelineTest, DeltaTimeTakesTheGlobalAndTheOwnFactor) {
+    Platform::Time::timeScale(0.5f);
+    ticker.timeScale(0.5f);
+    ticker.SetTimeScaleFactor(5, 2);
+    ticker.SetTimeScaleFactor(0, 4);
+    Run(1, 1);
+    EXPECT_EQ(ticker.GetDeltaTime(), 0.25f);
+    EXPECT_EQ(ticker.GetDeltaTime(QelConst::eTimeScale::scale, 5), 0.5f);
+    EXPECT_EQ(ticker.GetDeltaTime(QelConst::eTimeScale::unscale, 5), 1);
+    EXPECT_EQ(ticker.GetTimeScaleFactor(0), 2);
+}
+
+TEST_F(TimelineTest, WithoutAHubNoTimerIsMadeAndAWaitFails) {
+    Hub::Set<TimelineMgr>(nullptr);
+    EXPECT_EQ(QelTimer::Delay(1, [] {}), nullptr);
+    EXPECT_THROW(QelTimer::WaitForSecond(1).Get(), std::logic_error);
+}
+
+}  // namespace

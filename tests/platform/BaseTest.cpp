@@ -1,0 +1,125 @@
+#include "platform/base/Curve.h"
+#include "platform/base/Event.h"
+#include "platform/base/Files.h"
+#include "platform/base/Math.h"
+#include "platform/base/RunLocal.h"
+#include "platform/base/Text.h"
+#include "platform/device/Preferences.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+using namespace Platform;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+struct Counter : Mortal {
+    void AddOne() { count += 1; }
+    void AddTen() { count += 10; }
+    int count = 0;
+};
+
+TEST(DelegateTest, ComparesByFunctionAndTarget) {
+    Counter a, b;
+    EXPECT_EQ(Action(&a, &Counter::AddOne), Action(&a, &Counter::AddOne));
+    EXPECT_NE(Action(&a, &Counter::AddOne), Action(&b, &Counter::AddOne));
+    EXPECT_NE(Action(&a, &Counter::AddOne), Action(&a, &Counter::AddTen));
+    const auto lambda = [&] { a.AddOne(); };
+    const Action wrapped = lambda;
+    EXPECT_EQ(wrapped, Action(wrapped));
+    EXPECT_NE(wrapped, Action(lambda));
+}
+
+TEST(EventTest, ACallRunsTheListAsItStoodButSkipsEndedTargets) {
+    auto event = std::make_unique<Event<>>();
+    Counter kept;
+    auto ended = std::make_unique<Counter>();
+    const Subscription outlivesTheEvent = event->Subscribe([&] {
+        event->Remove({&kept, &Counter::AddOne});
+        event->Add({&kept, &Counter::AddTen});
+        ended.reset();
+        event.reset();
+    });
+    event->Add({ended.get(), &Counter::AddOne});
+    event->Add({&kept, &Counter::AddOne});
+    (*event)();
+    EXPECT_EQ(kept.count, 1);
+}
+
+TEST(EventTest, RemoveAndASubscriptionEachTakeOutOneEntry) {
+    Event<> event;
+    Counter counter;
+    const Action addOne(&counter, &Counter::AddOne);
+    event.Add(addOne);
+    event.Add(addOne);
+    event.Subscribe(addOne).Reset();
+    event.Remove(addOne);
+    event();
+    EXPECT_EQ(counter.count, 1);
+}
+
+TEST(TextTest, InvalidTextBecomesReplacementCharacters) {
+    EXPECT_EQ(ToUtf16("a中\xF0\x9F\x98\x80"), u"a中\U0001F600");
+    EXPECT_EQ(ToUtf16("\xFF-\xE4\xB8"), u"\uFFFD-\uFFFD");
+    EXPECT_EQ(ToUtf8(u"中\U0001F600\xD800-"), "中\U0001F600\uFFFD-");
+}
+
+TEST(MathTest, EulerAnglesComeBackAsTheyWereGiven) {
+    for (const Vector3& angles : {Vector3(10, 20, 30), Vector3(300, 200, 100), Vector3(90, 40, 0)}) {
+        const Vector3 back = ToEuler(FromEuler(angles));
+        for (int axis = 0; axis < 3; ++axis) EXPECT_NEAR(back[axis], angles[axis], 0.05f);
+    }
+}
+
+TEST(CurveTest, FollowsItsTangentsAndIsLevelOutside) {
+    const Curve square({{2, 4, 4, 0}, {0, 0, 0, 0}});
+    EXPECT_FLOAT_EQ(square.Evaluate(1.5f), 2.25f);
+    EXPECT_EQ(square.Evaluate(-1), 0);
+    EXPECT_EQ(square.Evaluate(3), 4);
+}
+
+TEST(FilesTest, AFileIsReplacedWholeOrNotAtAll) {
+    const Testing::TempFolder folder;
+    ASSERT_TRUE(ReplaceFile(folder / "new/file", AsBytes("old")));
+    ASSERT_TRUE(PendingFile::Create(folder / "new/file")->Write(AsBytes("dropped")));
+    EXPECT_EQ(folder.Read("new/file"), "old");
+    EXPECT_THAT(ReplaceFile(folder / "new", AsBytes("a folder")).error(), HasSubstr("new: Is a directory"));
+    EXPECT_EQ(std::ranges::distance(std::filesystem::recursive_directory_iterator(folder.path())), 2);
+}
+
+using RunTest = Testing::EngineTest;
+
+TEST_F(RunTest, RunLocalsEndYoungestFirstAndStartClean) {
+    struct Loud {
+        ~Loud() { Console::Info(name); }
+        std::string name = "fresh";
+    };
+    static RunLocal<Loud> a, b;
+    b->name = "older";
+    a->name = "younger";
+    Restart();
+    EXPECT_THAT(console.TakeInfos(), ElementsAre("younger", "older"));
+    EXPECT_EQ(a->name, "fresh");
+}
+
+TEST_F(RunTest, PreferencesOutliveTheRunAndKeepTheirTypes) {
+    Preferences::SetInt("int", -3);
+    Preferences::SetFloat("float", 2);
+    Preferences::SetString("text", "中");
+    Restart();
+    EXPECT_EQ(Preferences::GetInt("int"), -3);
+    EXPECT_EQ(Preferences::GetFloat("float"), 2);
+    EXPECT_EQ(Preferences::GetString("text"), "中");
+    EXPECT_EQ(Preferences::GetInt("text", 7), 7);
+}
+
+TEST_F(RunTest, UnreadablePreferencesAreKeptAsideWithOneWarning) {
+    folder.Write("data/preferences.json", "{\"int\": 4");
+    EXPECT_EQ(Preferences::GetInt("int", 1), 1);
+    Restart();
+    EXPECT_EQ(Preferences::GetInt("int", 1), 1);
+    EXPECT_THAT(console.TakeWarnings(), ElementsAre(HasSubstr("preferences.json")));
+    EXPECT_EQ(folder.Read("data/preferences.json.damaged"), "{\"int\": 4");
+}
+
+}  // namespace
