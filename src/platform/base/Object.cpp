@@ -28,6 +28,7 @@ void DestroyNow(const Ref<Object>& object) {
     held->m_tearingDown = true;
     Console::Guard([&] { held->Teardown(); });
     held->EndLife();
+    for (const Action& action : std::exchange(held->m_afterDestruction, {})) Console::Guard(action);
 }
 
 void Detail::DestroyPendingObjects() {

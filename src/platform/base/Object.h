@@ -5,7 +5,9 @@
 #include <string>
 #include <typeinfo>
 #include <utility>
+#include <vector>
 
+#include "platform/base/Delegate.h"
 #include "platform/base/Mortal.h"
 
 namespace Platform {
@@ -26,6 +28,11 @@ public:
     void name(std::string name) { m_name = std::move(name); }
 
     bool destroyed() const { return lifeEnded(); }
+    /// How many Refs hold the object.
+    int refCount() const { return m_refs; }
+
+    /// Runs the action once the object has been destroyed; not when it merely loses its last Ref.
+    void AfterDestruction(Action action) { m_afterDestruction.push_back(std::move(action)); }
 
     /// Marks for editing tools. The runtime only carries them.
     int hideFlags = 0;
@@ -41,6 +48,7 @@ private:
     friend void DestroyNow(const Ref<Object>& object);
 
     std::string m_name;
+    std::vector<Action> m_afterDestruction;
     int m_refs = 1;  // Make() takes this one over, so a constructor may already hand out Refs.
     bool m_tearingDown = false;
 };
