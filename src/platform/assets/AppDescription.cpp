@@ -1,0 +1,29 @@
+#include "platform/assets/AppDescription.h"
+
+#include "platform/assets/Fields.h"
+#include "platform/assets/Resources.h"
+#include "platform/device/Device.h"
+
+namespace Platform {
+
+Result<AppDescription> AppDescription::Load(const std::filesystem::path& appFolder) {
+    AppDescription app;
+    if (const auto read = ReadJsonFile(appFolder / "app.json", app); !read) return read.failure();
+    return app;
+}
+
+void AppDescription::Read(Fields& fields) {
+    fields.Require("identifier").Into(identifier);
+    fields.Require("version").Into(version);
+    fields.Require("startScene").Into(startScene);
+    fields.Read("pipeline", pipeline);
+}
+
+Result<> AppDescription::Start() const {
+    Device::Current().appIdentifier = identifier;
+    Device::Current().appVersion = version;
+    if (const auto scene = Resources::OpenScene(startScene, SceneMode::Single); !scene) return scene.failure();
+    return {};
+}
+
+}  // namespace Platform

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "platform/base/Result.h"
+
+// From any thread.
+namespace Platform {
+
+/// Comments and a byte order mark are allowed. A failure names the file, the line and the column.
+Result<nlohmann::json> ParseJson(std::string_view text, std::string_view file);
+
+/// The address in every {"asset": address}. References stand out by their form, so that a tool which does not know the
+/// game's types can follow them.
+std::vector<std::string> AssetsNamedIn(const nlohmann::json& document);
+
+/// Runs the work, and turns an exception that leaves it into a failure.
+template <class Work>
+auto Attempt(Work work) -> Result<decltype(work())> {
+    try {
+        if constexpr (std::is_void_v<decltype(work())>) {
+            work();
+            return {};
+        } else {
+            return work();
+        }
+    } catch (const std::exception& error) {
+        return Failure{error.what()};
+    }
+}
+
+}  // namespace Platform
