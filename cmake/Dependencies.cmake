@@ -16,4 +16,7 @@ pkg_check_modules(Sdl REQUIRED IMPORTED_TARGET sdl2 SDL2_image)
 # Debian's CMake package for libzip names programs that it does not ship.
 pkg_check_modules(Zip REQUIRED IMPORTED_TARGET libzip)
 
+# The build copies it into the packaged files as Fonts/default.ttc.
+find_file(QEL_DEFAULT_FONT wqy-microhei.ttc PATHS /usr/share/fonts/truetype/wqy REQUIRED)
+
 pkg_check_modules(Httplib REQUIRED IMPORTED_TARGET cpp-httplib)

@@ -8,6 +8,7 @@
 #include "platform/device/AppSettings.h"
 #include "platform/device/Pointer.h"
 #include "platform/device/Preferences.h"
+#include "platform/graphics/Renderer.h"
 #include "platform/scene/World.h"
 
 namespace Platform {
@@ -18,9 +19,12 @@ thread_local bool s_runsHere = false;
 
 }  // namespace
 
-Engine::Engine(Device device, Clock& clock) : m_clock(clock) {
+Engine::Engine(Device device, Clock& clock, std::unique_ptr<Backend> backend)
+    : m_clock(clock), m_backend(std::move(backend)) {
     if (std::exchange(*s_running, true)) throw std::logic_error("only one Engine can run at a time");
     Device::Current() = std::move(device);
+    m_backend->DescribeScreen();
+    m_backend->renderDevice().MakeCurrent();
     Time::Start(clock);
     s_runsHere = true;
 }
@@ -40,12 +44,14 @@ bool Engine::RunsOnThisThread() {
 
 void Engine::Step() {
     const AppSettings& app = AppSettings::Current();
+    if (!app.quitRequested) m_backend->PollEvents({this, &Engine::SetPaused});
     if (app.quitRequested) return;
     if (m_paused && !app.runInBackground) {
         Time::SkipFrame();
         return;
     }
     World& world = World::Current();
+    RenderDevice& screen = m_backend->renderDevice();
 
     const int fixedSteps = Time::BeginFrame();
     Pointer::BeginFrame();
@@ -55,7 +61,9 @@ void Engine::Step() {
     world.Step(&Component::OnFrame);
     FrameWait::ResumeThoseDue();
     world.Step(&Component::OnLateFrame);
+    Renderer::Current().DrawFrame(screen);
     world.Step(&Component::OnGui);
+    screen.EndFrame();
     Detail::DestroyPendingObjects();
     world.ForgetDestroyed();
 }

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/async/Time.h"
+#include "platform/backend/Backend.h"
 #include "platform/device/Device.h"
 
 namespace Platform {
@@ -10,11 +11,12 @@ namespace Platform {
 /// Owns one run of the app and its frames. One exists at a time, and the thread that makes it is the main thread.
 ///
 /// Its destruction ends the run, always in this order: OnQuit; the scenes are destroyed, the kept objects last, each
-/// group youngest first; suspended coroutines are freed; the RunLocal values are destroyed, youngest first.
+/// group youngest first; suspended coroutines are freed; the RunLocal values are destroyed, youngest first; the
+/// display closes.
 class Engine {
 public:
     /// The clock outlives the engine.
-    Engine(Device device, Clock& clock);
+    Engine(Device device, Clock& clock, std::unique_ptr<Backend> backend = Backend::Headless());
     Engine(const Engine&) = delete;
     ~Engine();
 
@@ -32,6 +34,7 @@ public:
 
 private:
     Clock& m_clock;
+    std::unique_ptr<Backend> m_backend;
     bool m_paused = false;
 };
 

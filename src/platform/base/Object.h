@@ -83,6 +83,8 @@ public:
     }
 
     explicit operator bool() const { return m_object && !m_object->destroyed(); }
+    /// Tells a destroyed object from none at all.
+    bool destroyed() const { return m_object && m_object->destroyed(); }
 
     /// The object while it lives, else null.
     T* get() const { return *this ? static_cast<T*>(m_object) : nullptr; }

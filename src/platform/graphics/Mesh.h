@@ -1,0 +1,57 @@
+#pragma once
+
+#include <span>
+#include <vector>
+
+#include "platform/base/Math.h"
+#include "platform/graphics/DeviceResource.h"
+
+namespace Platform {
+
+/// Triangles, seen from both sides. Each setter copies its values, and allocates only beyond the largest size so far.
+/// A channel with fewer values than there are positions counts as absent: coordinates are then 0 and colours white.
+class Mesh final : public DeviceResource {
+public:
+    /// Tells the device that the mesh changes often.
+    bool dynamic = false;
+
+    std::span<const Vector3> positions() const { return m_positions; }
+    void positions(std::span<const Vector3> values) { Set(m_positions, values); }
+
+    std::span<const Vector2> uv() const { return m_uv; }
+    void uv(std::span<const Vector2> values) { Set(m_uv, values); }
+
+    std::span<const Vector2> uv2() const { return m_uv2; }
+    void uv2(std::span<const Vector2> values) { Set(m_uv2, values); }
+
+    std::span<const Color32> colors() const { return m_colors; }
+    void colors(std::span<const Color32> values) { Set(m_colors, values); }
+
+    /// Three for each triangle.
+    std::span<const std::int32_t> indices() const { return m_indices; }
+    void indices(std::span<const std::int32_t> values);
+
+    int vertexCount() const { return static_cast<int>(m_positions.size()); }
+
+    /// Has a triangle, and a vertex for every index. Any other mesh draws nothing.
+    bool drawable() const { return m_indices.size() >= 3 && m_largestIndex < m_positions.size(); }
+
+    /// Empties every channel and keeps the memory.
+    void Clear();
+
+private:
+    template <class T>
+    void Set(std::vector<T>& channel, std::span<const T> values) {
+        channel.assign(values.begin(), values.end());
+        MarkChanged();
+    }
+
+    std::vector<Vector3> m_positions;
+    std::vector<Vector2> m_uv;
+    std::vector<Vector2> m_uv2;
+    std::vector<Color32> m_colors;
+    std::vector<std::int32_t> m_indices;
+    std::uint32_t m_largestIndex = 0;
+};
+
+}  // namespace Platform
