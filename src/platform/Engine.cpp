@@ -10,6 +10,7 @@
 #include "platform/device/Preferences.h"
 #include "platform/graphics/Renderer.h"
 #include "platform/scene/World.h"
+#include "platform/ui/PointerEvents.h"
 
 namespace Platform {
 namespace {
@@ -57,6 +58,7 @@ void Engine::Step() {
     Pointer::BeginFrame();
     Mailbox::Main().Deliver();
     world.StartNewComponents();
+    PointerEvents::Dispatch();
     for (int i = 0; i < fixedSteps; ++i) world.Step(&Component::OnFixedStep);
     world.Step(&Component::OnFrame);
     FrameWait::ResumeThoseDue();

@@ -19,13 +19,13 @@ Pointer& Pointer::Incoming() {
 }
 
 void Pointer::Press(Vector2 at) {
-    position = at;
+    position = pressedAt = at;
     wentDown |= !held;
     held = true;
 }
 
 void Pointer::Release(Vector2 at) {
-    position = at;
+    position = releasedAt = at;
     wentUp |= held;
     held = false;
 }

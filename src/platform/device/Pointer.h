@@ -22,6 +22,9 @@ public:
     /// Both are true when a whole tap fell between two frames.
     bool wentDown = false;
     bool wentUp = false;
+    /// Where it last went down and up; it may have moved on before the frame began.
+    Vector2 pressedAt;
+    Vector2 releasedAt;
     int touchCount = 0;
 
 private:

@@ -29,6 +29,8 @@ public:
 
     /// Null while the atlas has not come.
     const Ref<Sprite>& sprite() const { return m_sprite; }
+    /// Neither given a sprite nor the name of one.
+    bool empty() const { return !m_sprite && !m_sprite.destroyed() && m_tag.empty(); }
 
     /// The sprite to draw now. Requests the atlas when somebody listens: once, and again after it has been unloaded.
     const Ref<Sprite>& Resolve();

@@ -35,7 +35,7 @@ void Transform::SetParent(const Ref<Transform>& parent, Keep keep) {
     if (keep == Keep::WorldPose) {
         position(oldPosition);
         rotation(oldRotation);
-        localScale = m_parent ? DivideOrZero(oldScale, m_parent->scale()) : oldScale;
+        scale(oldScale);
     }
     object->RefreshComponents();
 }
@@ -54,6 +54,10 @@ void Transform::rotation(Quaternion rotation) {
 
 Vector3 Transform::scale() const {
     return m_parent ? m_parent->scale() * localScale : localScale;
+}
+
+void Transform::scale(Vector3 scale) {
+    localScale = m_parent ? DivideOrZero(scale, m_parent->scale()) : scale;
 }
 
 void Transform::Rotate(Vector3 degrees) {

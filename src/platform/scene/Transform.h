@@ -35,6 +35,7 @@ public:
     void rotation(Quaternion rotation);
     /// The product of the scales from the root down, exact while no rotation lies between them.
     Vector3 scale() const;
+    void scale(Vector3 scale);
 
     /// Turns the object about its own axes.
     void Rotate(Vector3 degrees);
