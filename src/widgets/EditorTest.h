@@ -1,0 +1,13 @@
+#pragma once
+
+#include "platform/scene/Component.h"
+
+/// Spins its object about the z axis, to show by eye that frames are running.
+class EditorTest : public Platform::Component {
+public:
+    /// In degrees per second.
+    float rotationSpeed = 100;
+
+private:
+    void OnFrame() override;
+};

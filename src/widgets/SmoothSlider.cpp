@@ -1,0 +1,24 @@
+#include "widgets/SmoothSlider.h"
+
+#include <cmath>
+
+#include "platform/async/Time.h"
+
+using namespace Platform;
+
+float SmoothSlider::value() const {
+    return mSlider ? mSlider->value() : 0;
+}
+
+void SmoothSlider::value(float value) {
+    targetValue = value;
+    if (mSlider) mSlider->value(value);
+}
+
+void SmoothSlider::OnCreate() {
+    if (!mSlider) mSlider = sceneObject()->GetComponent<Slider>();
+}
+
+void SmoothSlider::OnFrame() {
+    if (mSlider) mSlider->value(std::lerp(mSlider->value(), targetValue, Clamp01(Time::deltaTime() * speed)));
+}
