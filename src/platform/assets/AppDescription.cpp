@@ -3,6 +3,7 @@
 #include "platform/assets/Fields.h"
 #include "platform/assets/Resources.h"
 #include "platform/device/Device.h"
+#include "platform/graphics/Pipeline.h"
 
 namespace Platform {
 
@@ -22,6 +23,12 @@ void AppDescription::Read(Fields& fields) {
 Result<> AppDescription::Start() const {
     Device::Current().appIdentifier = identifier;
     Device::Current().appVersion = version;
+    if (!pipeline.empty()) {
+        const auto loaded = Resources::LoadObjects(pipeline);
+        if (!loaded) return loaded.failure();
+        PipelineAsset::Active() = FirstOf<PipelineAsset>(*loaded);
+        if (!PipelineAsset::Active()) return Failure{"app.json: pipeline must name a PipelineAsset, not " + pipeline};
+    }
     if (const auto scene = Resources::OpenScene(startScene, SceneMode::Single); !scene) return scene.failure();
     return {};
 }

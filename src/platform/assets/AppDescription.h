@@ -16,7 +16,7 @@ struct AppDescription {
 
     void Read(Fields& fields);
 
-    /// Tells the Device who the app is, and opens the start scene.
+    /// Tells the Device who the app is, puts the pipeline asset in force, and opens the start scene.
     Result<> Start() const;
 
     std::string identifier;

@@ -2,8 +2,10 @@
 
 #include "platform/assets/AudioClip.h"
 #include "platform/assets/Document.h"
+#include "platform/assets/GraphicsFiles.h"
 #include "platform/assets/SceneAsset.h"
 #include "platform/assets/TextAsset.h"
+#include "platform/graphics/Font.h"
 
 namespace Platform {
 namespace {
@@ -28,24 +30,35 @@ void BuildScene(const AssetFile& file, AssetStore& store, Objects& made) {
 void BuildData(const AssetFile& file, AssetStore& store, Objects& made) {
     Document document(file, store);
     Assembly assembly(document);
-    made.push_back(assembly.MakeTyped(assembly.root()));
-    if (FirstOf<Component>(made)) assembly.root().Fail("must be a data asset, not a component");
+    made.push_back(assembly.MakeData(assembly.root()));
     assembly.ReadMembers();
+}
+
+/// For the files whose ending says what type they are.
+Ref<Object> BuildRecord(const AssetFile& file, AssetStore& store, Ref<Object> (*make)(Fields&)) {
+    Document document(file, store);
+    Assembly assembly(document);
+    Ref<Object> asset;
+    assembly.root().ReadRecord([&](Fields& fields) { asset = make(fields); });
+    assembly.ReadMembers();
+    return asset;
 }
 
 }  // namespace
 
-Result<AssetFile> ReadForBuilding(const AssetSource& source, const std::string& address) {
-    return AssetFile::Read(source, address);
-}
-
 void BuildAsset(AssetFile file, AssetStore& store, Objects& made) {
     switch (file.kind) {
-        case AssetKind::Sound: made.emplace_back(Make<AudioClip>(std::move(file.bytes))); break;
+        case AssetKind::Text: made = {Make<TextAsset>(std::move(file.bytes))}; break;
+        case AssetKind::Sound: made = {Make<AudioClip>(std::move(file.bytes))}; break;
+        case AssetKind::Font: made = {Make<Font>(std::move(*file.typeface))}; break;
+        case AssetKind::Image: made = MakeTextureAndSprites(file); break;
+        case AssetKind::Material: made = {BuildRecord(file, store, MakeMaterial)}; break;
+        case AssetKind::Shader: made = {BuildRecord(file, store, MakeShader)}; break;
+        case AssetKind::Mesh: made = {BuildRecord(file, store, MakeMesh)}; break;
+        case AssetKind::SpriteAtlas: made = {BuildRecord(file, store, MakeSpriteAtlas)}; break;
         case AssetKind::Template: BuildTemplate(file, store, made); break;
         case AssetKind::Scene: BuildScene(file, store, made); break;
         case AssetKind::Data: BuildData(file, store, made); break;
-        default: made.emplace_back(Make<TextAsset>(std::move(file.bytes))); break;
     }
     if (made.front()->name().empty()) made.front()->name(file.name);
 }

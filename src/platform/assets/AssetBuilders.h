@@ -5,9 +5,6 @@
 
 namespace Platform {
 
-/// Does all the work on a file that can be done on any thread.
-Result<AssetFile> ReadForBuilding(const AssetSource& source, const std::string& address);
-
 /// Makes the file's asset and sub-assets, or throws. An asset that can be part of a cycle joins `made` before it
 /// follows its references.
 void BuildAsset(AssetFile file, AssetStore& store, Objects& made);

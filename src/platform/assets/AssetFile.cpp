@@ -8,18 +8,18 @@
 namespace Platform {
 namespace {
 
-using enum AssetKind;
-
 constexpr std::string_view kDescriptionEnding = ".json";
 
 constexpr std::pair<std::string_view, AssetKind> kEndings[] = {
-    {".png", Image},   {".jpg", Image},  {".jpeg", Image},    {".ttf", Font},  {".ttc", Font},
-    {".otf", Font},    {".wav", Sound},  {".ogg", Sound},     {".mp3", Sound}, {".prefab", Template},
-    {".scene", Scene}, {".asset", Data}, {".shader", Shader}, {".mesh", Mesh}, {".spriteatlasv2", SpriteAtlas},
-    {".mat", Material}};
+    {".png", AssetKind::Image},       {".jpg", AssetKind::Image},   {".jpeg", AssetKind::Image},
+    {".ttf", AssetKind::Font},        {".ttc", AssetKind::Font},    {".otf", AssetKind::Font},
+    {".wav", AssetKind::Sound},       {".ogg", AssetKind::Sound},   {".mp3", AssetKind::Sound},
+    {".prefab", AssetKind::Template}, {".scene", AssetKind::Scene}, {".asset", AssetKind::Data},
+    {".shader", AssetKind::Shader},   {".mesh", AssetKind::Mesh},   {".spriteatlasv2", AssetKind::SpriteAtlas},
+    {".mat", AssetKind::Material}};
 
 bool IsAuthored(AssetKind kind) {
-    return kind != Text && kind != Sound && kind != Image && kind != Font;
+    return kind != AssetKind::Text && kind != AssetKind::Sound && kind != AssetKind::Image && kind != AssetKind::Font;
 }
 
 }  // namespace
@@ -28,7 +28,7 @@ AssetKind KindOf(std::string_view address) {
     for (const auto& [ending, kind] : kEndings) {
         if (EqualsIgnoreCase(ExtensionOf(address), ending)) return kind;
     }
-    return Text;
+    return AssetKind::Text;
 }
 
 std::string DescriptionOf(const std::string& imageAddress) {
@@ -37,7 +37,7 @@ std::string DescriptionOf(const std::string& imageAddress) {
 
 bool IsImageDescription(std::string_view address) {
     return address.ends_with(kDescriptionEnding) &&
-           KindOf(address.substr(0, address.size() - kDescriptionEnding.size())) == Image;
+           KindOf(address.substr(0, address.size() - kDescriptionEnding.size())) == AssetKind::Image;
 }
 
 Result<AssetFile> AssetFile::Read(const AssetSource& source, const std::string& address) {
@@ -51,12 +51,24 @@ Result<AssetFile> AssetFile::Read(const AssetSource& source, const std::string& 
         };
         if (IsAuthored(file.kind)) {
             parse(file.bytes);
-        } else if (file.kind == Image && source.Contains(DescriptionOf(address))) {
+        } else if (file.kind == AssetKind::Image && source.Contains(DescriptionOf(address))) {
             file.shownAs = source.Describe(DescriptionOf(address));
             parse(*source.Read(DescriptionOf(address)));
         }
         return file;
     });
+}
+
+Result<AssetFile> AssetFile::ReadAndDecode(const AssetSource& source, const std::string& address) {
+    auto file = Read(source, address);
+    if (!file) return file;
+    const Result<> decoded = Attempt([&] {
+        if (file->kind == AssetKind::Image) file->bitmap = *DecodeImage(std::exchange(file->bytes, {}));
+        if (file->kind == AssetKind::Font)
+            file->typeface = std::make_shared<Typeface>(*Typeface::Open(std::move(file->bytes)));
+    });
+    if (!decoded) return Failure{source.Describe(address) + ": " + decoded.error()};
+    return file;
 }
 
 std::vector<std::string> AssetFile::References() const {
@@ -69,7 +81,7 @@ std::vector<std::string> AssetFile::References() const {
 AssetReference::AssetReference(std::string_view text) : address(text) {
     // Only images have sub-assets, so "#" stays free for the names of other files.
     const std::size_t mark = text.rfind('#');
-    if (mark == std::string_view::npos || KindOf(text.substr(0, mark)) != Image) return;
+    if (mark == std::string_view::npos || KindOf(text.substr(0, mark)) != AssetKind::Image) return;
     address = text.substr(0, mark);
     subAsset = text.substr(mark + 1);
 }

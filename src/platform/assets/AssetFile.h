@@ -7,6 +7,7 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/assets/AssetSource.h"
+#include "platform/graphics/Typeface.h"
 
 // The half of a load that needs no engine objects. From any thread.
 namespace Platform {
@@ -24,6 +25,8 @@ bool IsImageDescription(std::string_view address);
 /// A source file, read and parsed.
 struct AssetFile {
     static Result<AssetFile> Read(const AssetSource& source, const std::string& address);
+    /// Also turns the bytes of an image or a font into `bitmap` or `typeface`.
+    static Result<AssetFile> ReadAndDecode(const AssetSource& source, const std::string& address);
 
     /// The files of the same source that this one refers to.
     std::vector<std::string> References() const;
@@ -36,6 +39,8 @@ struct AssetFile {
     Bytes bytes;
     /// An authored file, or an image's description; else null.
     std::shared_ptr<const nlohmann::json> json;
+    Bitmap bitmap;
+    std::shared_ptr<Typeface> typeface;
 };
 
 /// A reference such as "icons.png#coin", taken apart.

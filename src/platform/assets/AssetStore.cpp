@@ -32,7 +32,7 @@ auto ReadAhead(const AssetSource& source, const std::string& first, std::set<std
         const std::string address = std::move(wanted.back());
         wanted.pop_back();
         if (!known.insert(address).second) continue;
-        const auto& file = files.emplace(address, ReadForBuilding(source, address)).first->second;
+        const auto& file = files.emplace(address, AssetFile::ReadAndDecode(source, address)).first->second;
         if (file) std::ranges::move(file->References(), std::back_inserter(wanted));
     }
     return files;
@@ -119,7 +119,7 @@ Result<AssetFile> AssetStore::TakeFile(const std::string& address) {
     if (m_readAhead) {
         if (auto node = m_readAhead->extract(address)) return std::move(node.mapped());
     }
-    return ReadForBuilding(*m_source, address);
+    return AssetFile::ReadAndDecode(*m_source, address);
 }
 
 Result<Objects> AssetStore::Build(const std::string& address, Result<AssetFile> file) {

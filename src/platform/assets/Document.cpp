@@ -76,14 +76,21 @@ Ref<Object> Assembly::MakeTyped(const Field& record) {
     return m_unread.emplace_back(Unread{type->make(), type, std::move(fields)}).object;
 }
 
+Ref<Object> Assembly::MakeData(const Field& record) {
+    Ref<Object> data = MakeTyped(record);
+    if (data.As<Component>()) record.Fail("must be a data asset, not a component");
+    return data;
+}
+
 void Assembly::ReadMembers() {
-    for (Unread& unread : m_unread) {
+    // Reading may make more.
+    for (; !m_unread.empty(); m_unread.pop_front()) {
+        Unread& unread = m_unread.front();
         m_reading = &unread;
         unread.type->read(unread.fields, *unread.object);
         unread.fields.FailOnUnknownMember();
     }
     m_reading = nullptr;
-    m_unread.clear();
 }
 
 void Assembly::AddComponent(const Field& record, SceneObject& object) {

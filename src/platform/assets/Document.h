@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,8 +41,7 @@ public:
 
     /// Gives a dormant object the record's pose, components and children.
     void MakeHierarchy(const Field& record, SceneObject& object);
-    /// Makes the object whose "type" the record names.
-    Ref<Object> MakeTyped(const Field& record);
+    Ref<Object> MakeData(const Field& record) override;
     /// Lets all that has been made read its members.
     void ReadMembers();
 
@@ -56,11 +56,13 @@ private:
     Result<Objects> FindAsset(const std::string& address, bool builtIn) override;
     void EmptyWithOwner(const void* variable, Action empty) override;
 
+    /// Makes the object whose "type" the record names.
+    Ref<Object> MakeTyped(const Field& record);
     void AddComponent(const Field& record, SceneObject& object);
 
     Document& m_document;
     std::multimap<std::string, SceneObject*, std::less<>> m_named;
-    std::vector<Unread> m_unread;
+    std::deque<Unread> m_unread;
     const Unread* m_reading = nullptr;
 };
 

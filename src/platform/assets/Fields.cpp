@@ -40,7 +40,8 @@ void Field::Into(bool& value) const {
 }
 
 void Field::Into(float& value) const {
-    value = static_cast<float>(Number(std::numeric_limits<float>::lowest(), std::numeric_limits<float>::max()));
+    constexpr double kLargest = std::numeric_limits<float>::max();
+    value = static_cast<float>(Number(-kLargest, kLargest));
 }
 
 void Field::Into(double& value) const {
@@ -108,12 +109,6 @@ std::int64_t Field::Integer(std::int64_t least, std::int64_t most) const {
     return value;
 }
 
-double Field::Number(double least, double most) const {
-    const auto value = As<double>();
-    if (value < least || value > most) FailToBe(fmt::format("{:g} to {:g}", least, most));
-    return value;
-}
-
 std::size_t Field::Choice(std::initializer_list<std::string_view> words) const {
     const auto* word = m_value->is_string() ? std::ranges::find(words, As<std::string>()) : words.end();
     if (word == words.end()) FailToBe(fmt::format("one of \"{}\"", fmt::join(words, "\", \"")));
@@ -147,8 +142,20 @@ bool Field::isNull() const {
     return m_value->is_null();
 }
 
+bool Field::isText() const {
+    return m_value->is_string();
+}
+
+bool Field::isList() const {
+    return m_value->is_array();
+}
+
 void Field::Fail(std::string_view complaint) const {
     throw std::runtime_error(fmt::format("{}: {} {}", m_file, m_path.empty() ? "the file" : m_path, complaint));
+}
+
+void Field::FailToLieWithin(double least, double most) const {
+    FailToBe(fmt::format("{:g} to {:g}", least, most));
 }
 
 void Field::FailToBe(std::string_view expected) const {
@@ -156,6 +163,8 @@ void Field::FailToBe(std::string_view expected) const {
 }
 
 void Field::FailToBe(const std::type_info& type) const {
+    if (m_value->contains("type"))
+        Fail(fmt::format("must be a {}, not {}", TypeName(type), m_value->at("type").dump()));
     Fail(fmt::format("refers to {}, which has no {}", m_value->front().dump(), TypeName(type)));
 }
 
@@ -177,6 +186,7 @@ void Field::ReadNumbers(std::initializer_list<float*> numbers) const {
 Objects Field::Candidates() const {
     if (isNull()) return {};
     if (!m_links) Fail("cannot refer to anything in this file");
+    if (m_value->contains("type")) return {m_links->MakeData(*this)};
 
     const bool builtIn = m_value->contains("builtIn");
     const bool asset = (builtIn || m_value->contains("asset")) && m_value->size() == 1 && m_value->front().is_string();

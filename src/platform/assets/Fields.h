@@ -101,16 +101,26 @@ public:
     }
 
     std::int64_t Integer(std::int64_t least, std::int64_t most) const;
-    double Number(double least, double most) const;
+    template <std::floating_point T>
+    T Number(T least, T most) const {
+        // Compared as a T: the double 0.1 lies below the float 0.1.
+        const T value = As<T>();
+        if (value < least || value > most) FailToLieWithin(least, most);
+        return value;
+    }
     /// The index of the word that the value is.
     std::size_t Choice(std::initializer_list<std::string_view> words) const;
     std::vector<Field> Items() const;
     /// In the order of their names.
     std::vector<Field> Members() const;
+    /// All that a reference may mean, such as a texture and its sprites; none for null.
+    Objects Candidates() const;
     /// Hands the members to the reader, and fails on one that it did not ask for.
     void ReadRecord(const Delegate<void(Fields&)>& reader) const;
 
     bool isNull() const;
+    bool isText() const;
+    bool isList() const;
     /// Of a member.
     std::string_view name() const { return m_name; }
 
@@ -122,9 +132,8 @@ private:
 
     Field Child(const nlohmann::json& value, std::string_view name, std::string path) const;
     void ReadNumbers(std::initializer_list<float*> numbers) const;
-    /// What a reference may mean; none for null.
-    Objects Candidates() const;
     Action Operation() const;
+    [[noreturn]] void FailToLieWithin(double least, double most) const;
     [[noreturn]] void FailToBe(std::string_view expected) const;
     [[noreturn]] void FailToBe(const std::type_info& type) const;
 
@@ -166,7 +175,7 @@ public:
         const Field* field = Find(name);
         if (!field) return false;
         if constexpr (std::floating_point<T>) {
-            value = static_cast<T>(field->Number(first, last));
+            value = field->Number(first, last);
         } else {
             value = static_cast<T>(field->Integer(static_cast<std::int64_t>(first), static_cast<std::int64_t>(last)));
         }

@@ -1,5 +1,7 @@
 #include "platform/assets/LoadedAsset.h"
 
+#include <algorithm>
+
 #include "platform/base/RunLocal.h"
 #include "platform/scene/SceneObject.h"
 
@@ -49,6 +51,10 @@ const Objects& LoadedAsset::Share() {
     return objects;
 }
 
+bool LoadedAsset::intact() const {
+    return !objects.empty() && std::ranges::all_of(objects, [](const Ref<Object>& object) { return object.get(); });
+}
+
 bool LoadedAsset::unused() const {
     if (!m_settled || !intact()) return m_settled;
     return !m_inCycle && objects.front()->hideFlags != kRuntimeOnlyFlags && CountRefs() == m_ownRefs;
@@ -74,6 +80,8 @@ void UnloadUnusedAssets() {
         again = false;
         for (const Ref<LoadedAsset>& asset : std::vector(s_loaded->assets)) {
             if (!asset || !asset->unused()) continue;
+            // What is left of an image that has lost a part is nobody's to hand out again; its holders keep it.
+            if (!asset->intact()) asset->objects.clear();
             DestroyNow(asset);
             again = true;
         }

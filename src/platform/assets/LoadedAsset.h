@@ -16,8 +16,8 @@ public:
     /// Hands the objects to another file. One that asks before Settle is part of a cycle, whose use cannot be told.
     const Objects& Share();
 
-    /// False once the asset has been destroyed on its own.
-    bool intact() const { return !objects.empty() && objects.front(); }
+    /// False once one of the objects has been destroyed on its own.
+    bool intact() const;
     bool unused() const;
 
     Objects objects;

@@ -3,6 +3,7 @@
 #include "platform/assets/AssetSource.h"
 #include "platform/base/RunLocal.h"
 #include "platform/device/Device.h"
+#include "platform/graphics/Font.h"
 
 namespace Platform::Resources {
 namespace {
@@ -29,6 +30,7 @@ std::vector<std::string> AddressesOf(const std::string& path) {
 }
 
 Result<Objects> LoadObjects(const std::string& path) {
+    if (path == Font::kDefaultFile) return Objects{Font::Default()};
     const std::vector<std::string> addresses = AddressesOf(path);
     return Store().LoadObjects(addresses.empty() ? path : addresses.front());
 }

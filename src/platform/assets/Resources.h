@@ -13,7 +13,7 @@ AssetStore& Store();
 /// The addresses that a path may mean, sorted.
 std::vector<std::string> AddressesOf(const std::string& path);
 
-/// As AssetStore::LoadObjects, for the first of those addresses.
+/// As AssetStore::LoadObjects, for the first of those addresses. Font::kDefaultFile gives the default font.
 Result<Objects> LoadObjects(const std::string& path);
 
 /// Null when there is no such T. A file that cannot be loaded also gives null, and an error on the console.

@@ -2,12 +2,17 @@
 
 #include <fmt/core.h>
 
+#include "platform/assets/PlatformTypes.h"
 #include "platform/base/RunLocal.h"
 
 namespace Platform {
 
 TypeTable& TypeTable::Current() {
-    static RunLocal<TypeTable> table;
+    static RunLocal<TypeTable> table{[] {
+        TypeTable types;
+        AddGraphicsTypes(types);
+        return types;
+    }};
     return *table;
 }
 
