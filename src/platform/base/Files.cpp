@@ -80,10 +80,25 @@ Result<Bytes> ReadFile(const std::filesystem::path& path) {
 Result<> ReplaceFile(const std::filesystem::path& path, ByteView content) {
     std::error_code reportedByCreate;
     std::filesystem::create_directories(path.parent_path(), reportedByCreate);
+    return ReplaceFileInFolder(path, content);
+}
+
+Result<> ReplaceFileInFolder(const std::filesystem::path& path, ByteView content) {
     auto file = PendingFile::Create(path);
     if (!file) return file.failure();
     if (auto written = file->Write(content); !written) return written;
     return file->Commit();
+}
+
+Result<> AppendFile(const std::filesystem::path& path, ByteView content) {
+    const FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666));
+    struct stat before{};
+    if (!file || ::fstat(file.get(), &before) != 0) return FileFailure(path);
+    if (file.WriteAll(content)) return {};
+
+    Failure failure = FileFailure(path);
+    if (::ftruncate(file.get(), before.st_size) != 0) failure.message += " (a part may have been added)";
+    return failure;
 }
 
 }  // namespace Platform

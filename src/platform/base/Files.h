@@ -66,5 +66,10 @@ Result<Bytes> ReadFile(const std::filesystem::path& path);
 
 /// Replaces or creates the file in one step, making its folder when that is missing.
 Result<> ReplaceFile(const std::filesystem::path& path, ByteView content);
+/// The same in a folder that must exist.
+Result<> ReplaceFileInFolder(const std::filesystem::path& path, ByteView content);
+
+/// Adds to the end of the file, creating it when it is missing. A failure takes back what it has added.
+Result<> AppendFile(const std::filesystem::path& path, ByteView content);
 
 }  // namespace Platform

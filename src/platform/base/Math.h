@@ -32,6 +32,13 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+/// A box along the axes; the extents are half its size.
+struct Bounds {
+    Vector3 center, extents;
+
+    bool operator==(const Bounds&) const = default;
+};
+
 /// Channels from 0 to 1.
 struct Color {
     float r = 0, g = 0, b = 0, a = 0;

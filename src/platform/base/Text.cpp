@@ -60,16 +60,37 @@ std::string_view ExtensionOf(std::string_view path) {
     return path.substr(at);
 }
 
-std::u16string ToUtf16(std::string_view text) {
+std::string ToValidUtf8(std::string_view text) {
+    if (utf8::is_valid(text.begin(), text.end())) return std::string(text);
+    // The library throws on a sequence that the end cuts short; a last ASCII byte makes it merely invalid.
+    const std::string padded = std::string(text) + ' ';
     std::string valid;
-    if (!utf8::is_valid(text.begin(), text.end())) {
-        // The library throws on a sequence that the end cuts short; a last ASCII byte makes it merely invalid.
-        const std::string padded = std::string(text) + ' ';
-        utf8::replace_invalid(padded.begin(), padded.end(), std::back_inserter(valid));
-        text = std::string_view(valid).substr(0, valid.size() - 1);
+    utf8::replace_invalid(padded.begin(), padded.end(), std::back_inserter(valid));
+    valid.pop_back();
+    return valid;
+}
+
+std::u32string ToUtf32(std::string_view text) {
+    const std::string valid = ToValidUtf8(text);
+    std::u32string units;
+    utf8::unchecked::utf8to32(valid.begin(), valid.end(), std::back_inserter(units));
+    return units;
+}
+
+std::string ToUtf8(std::u32string_view text) {
+    std::string result;
+    for (const char32_t unit : text) {
+        const bool valid = unit < 0xD800 || (unit >= 0xE000 && unit <= 0x10FFFF);
+        utf8::unchecked::append(valid ? unit : kReplacement, std::back_inserter(result));
     }
+    return result;
+}
+
+std::u16string ToUtf16(std::string_view text) {
+    if (IsAscii(text)) return {text.begin(), text.end()};
+    const std::string valid = ToValidUtf8(text);
     std::u16string units;
-    utf8::unchecked::utf8to16(text.begin(), text.end(), std::back_inserter(units));
+    utf8::unchecked::utf8to16(valid.begin(), valid.end(), std::back_inserter(units));
     return units;
 }
 

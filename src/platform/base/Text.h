@@ -40,7 +40,16 @@ std::optional<Number> ParseNumber(std::string_view text) {
     return number;
 }
 
-/// What is not valid becomes U+FFFD, in both directions.
+inline bool IsAscii(std::string_view text) {
+    unsigned char bits = 0;
+    for (const char c : text) bits |= c;
+    return bits < 0x80;
+}
+
+/// What is not valid becomes U+FFFD, in each of these.
+std::string ToValidUtf8(std::string_view text);
+std::u32string ToUtf32(std::string_view text);
+std::string ToUtf8(std::u32string_view text);
 std::u16string ToUtf16(std::string_view text);
 std::string ToUtf8(std::u16string_view text);
 
