@@ -15,6 +15,8 @@
 namespace Platform {
 namespace {
 
+constexpr int kPollsPerSecondInPause = 20;
+
 RunLocal<bool> s_running;
 thread_local bool s_runsHere = false;
 
@@ -70,14 +72,15 @@ void Engine::Step() {
     world.ForgetDestroyed();
 }
 
-void Engine::Run() {
-    const AppSettings& app = AppSettings::Current();
+void Engine::Run(const Delegate<bool()>& shouldQuit) {
+    AppSettings& app = AppSettings::Current();
     double due = m_clock.Now();
     while (!app.quitRequested) {
         Step();
-        // Counted from when the frame was due, so that the sleeps' lateness does not add up; a slow frame is not made
-        // up.
-        due = std::max(m_clock.Now(), app.targetFrameRate > 0 ? due + 1.0 / app.targetFrameRate : 0);
+        if (shouldQuit && shouldQuit()) app.quitRequested = true;
+        const int rate = m_paused && !app.runInBackground ? kPollsPerSecondInPause : app.targetFrameRate;
+        // Counted from when the frame was due, so that late sleeps do not add up. A slow frame is not made up for.
+        due = std::max(m_clock.Now(), rate > 0 ? due + 1.0 / rate : 0);
         m_clock.WaitUntil(due);
     }
 }

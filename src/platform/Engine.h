@@ -26,8 +26,9 @@ public:
     /// One frame; nothing once a quit has been requested.
     void Step();
 
-    /// Steps at the target frame rate until a quit is requested.
-    void Run();
+    /// Steps at the target frame rate until a quit is requested or the condition holds. That is tested after each
+    /// step, in a pause too.
+    void Run(const Delegate<bool()>& shouldQuit = nullptr);
 
     /// Tells the components. A paused app gets no frames unless it runs in the background.
     void SetPaused(bool paused);

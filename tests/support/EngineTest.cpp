@@ -35,7 +35,7 @@ void EngineTest::StepUntil(const Delegate<bool()>& condition, double secondsEach
     }
 }
 
-void EngineTest::Restart() {
+void EngineTest::Restart(std::unique_ptr<Platform::Backend> backend) {
     Quit();
     Platform::Device device;
     device.model = "Test Phone";
@@ -45,7 +45,7 @@ void EngineTest::Restart() {
     device.appVersion = "1.2.3";
     device.appFolder = folder / "app";
     device.dataFolder = folder / "data";
-    engine.emplace(std::move(device), clock);
+    engine.emplace(std::move(device), clock, std::move(backend));
 }
 
 }  // namespace Testing

@@ -40,7 +40,7 @@ protected:
     /// Ends the run. A fixture calls it in its destructor when the engine's objects point to its members.
     void Quit() { engine.reset(); }
     /// Ends the run and starts another on the same folders.
-    void Restart();
+    void Restart(std::unique_ptr<Platform::Backend> backend = Platform::Backend::Headless());
 
     TempFolder folder;
     CapturedConsole console;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/base/Delegate.h"
 #include "platform/base/Result.h"
@@ -14,6 +15,12 @@ class Backend {
 public:
     /// No display: draws are counted and uploads copied, but no picture is made. The screen is what Device says.
     static std::unique_ptr<Backend> Headless();
+
+    // Only one of these two kinds is open at a time.
+    /// A resizable window. Minimising it pauses the app, and closing it requests the quit.
+    static Result<std::unique_ptr<Backend>> OpenWindow(const std::string& title, int width, int height);
+    /// The same drawing with nothing shown, for screenshots.
+    static Result<std::unique_ptr<Backend>> OpenOffscreen(int width, int height);
 
     virtual ~Backend() = default;
 
