@@ -1,0 +1,48 @@
+#include <dlfcn.h>
+
+#include "plugin/Plugin.h"
+#include "support/EngineTest.h"
+
+using namespace Mosk::Framework;
+
+namespace {
+
+using LoadedModuleTest = Testing::EngineTest;
+
+// The module has a type of this name too.
+struct Private {};
+
+// As with gameplay code, the module is never unloaded.
+template <class Signature>
+Signature* Load(const char* module, const char* function) {
+    void* handle = dlopen(module, RTLD_NOW | RTLD_LOCAL);
+    void* symbol = handle ? dlsym(handle, function) : nullptr;
+    if (!symbol) throw std::runtime_error(dlerror());
+    return reinterpret_cast<Signature*>(symbol);
+}
+
+TEST_F(LoadedModuleTest, TheDocumentedExampleRunsAndStartsAfreshInTheNextRun) {
+    for (int run = 0; run < 2; ++run) {
+        Load<void()>(ARENA_MODULE, "StartArena")();
+        StepFrames(2, 0.25);
+        EXPECT_THAT(console.TakeInfos(), testing::ElementsAre("slime: 20", "slime: 10"));
+        StepFrames(2, 0.25);
+        EXPECT_THAT(console.TakeInfos(), testing::ElementsAre("slime: 0", "looted 7 coins", "victory"));
+        Restart();
+    }
+}
+
+TEST_F(LoadedModuleTest, SharedTypesMeetAcrossTheBoundaryAndPrivateNamesakesDoNot) {
+    IArchitecture* game = Load<IArchitecture*()>(PLUGIN_MODULE, "PluginArchitecture")();
+    const auto score = game->GetModel<Plugin::IScore>();
+    ASSERT_TRUE(score);
+
+    game->SendEvent(Plugin::Scored{3});
+    game->SendEvent<Private>();
+    EXPECT_EQ(score->points, 3);
+
+    game->Deinit();
+    EXPECT_TRUE(score->deinitialized);
+}
+
+}  // namespace
