@@ -6,6 +6,7 @@
 namespace Platform {
 
 void AddGraphicsTypes(TypeTable& types);
+void AddUiTypes(TypeTable& types);
 
 /// "sprite" is a reference; beside an "atlas" tag it is a name in that atlas, which is requested at the first draw.
 template <class ShowsSprite>

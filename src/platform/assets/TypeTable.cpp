@@ -11,6 +11,7 @@ TypeTable& TypeTable::Current() {
     static RunLocal<TypeTable> table{[] {
         TypeTable types;
         AddGraphicsTypes(types);
+        AddUiTypes(types);
         return types;
     }};
     return *table;
