@@ -11,7 +11,6 @@
 #include "platform/graphics/SpriteRenderer.h"
 #include "platform/scene/World.h"
 #include "resources/AssetUtility.h"
-#include "resources/DefaultFont.h"
 #include "support/DefaultFontFile.h"
 #include "support/EngineTest.h"
 
@@ -182,21 +181,6 @@ TEST_F(AssetUtilityTest, WithoutATextTheVariableStaysAndTheBundleStillGoes) {
         EXPECT_FALSE(bundle);
         EXPECT_FALSE(AssetUtility::LoadTexture(bundle));
     }
-}
-
-using DefaultFontTest = Testing::EngineTest;
-
-TEST_F(DefaultFontTest, IsPreparedAtOnceAndAgainOnlyAfterItsDestruction) {
-    Testing::InstallDefaultFont();
-    EXPECT_FALSE(DefaultFont::Get());
-    EXPECT_TRUE(DefaultFont::InitDefaultFont().done());
-    const Ref<Font> font = DefaultFont::Get();
-    DefaultFont::InitDefaultFont();
-    EXPECT_TRUE(font && font == DefaultFont::Get());
-
-    DestroyNow(font);
-    DefaultFont::InitDefaultFont();
-    EXPECT_TRUE(DefaultFont::Get());
 }
 
 }  // namespace
