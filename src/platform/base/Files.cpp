@@ -6,10 +6,21 @@
 
 #include <fcntl.h>
 #include <fmt/core.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace Platform {
+namespace {
+
+/// Takes the lock that ends with its process. False when RemoveLeftovers was quicker.
+bool MarkAsInUse(const FileDescriptor& file) {
+    if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return false;
+    struct stat status{};
+    return ::fstat(file.get(), &status) != 0 || status.st_nlink > 0;
+}
+
+}  // namespace
 
 FileDescriptor::~FileDescriptor() {
     if (m_descriptor >= 0) ::close(m_descriptor);
@@ -32,8 +43,16 @@ Result<PendingFile> PendingFile::Create(std::filesystem::path path) {
     for (;;) {
         std::string temporary = fmt::format("{}.{}-{}{}", path.string(), ::getpid(), serial++, kSuffix);
         FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
-        if (file) return PendingFile(std::move(path), std::move(temporary), std::move(file));
-        if (errno != EEXIST) return FileFailure(path);
+        if (!file && errno != EEXIST) return FileFailure(path);
+        if (file && MarkAsInUse(file)) return PendingFile(std::move(path), std::move(temporary), std::move(file));
+    }
+}
+
+void PendingFile::RemoveLeftovers(const std::filesystem::path& folder) {
+    for (const std::filesystem::path& path : ListFolder(folder)) {
+        if (!path.native().ends_with(kSuffix)) continue;
+        const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        if (file && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
     }
 }
 
@@ -56,6 +75,15 @@ Result<> PendingFile::Commit(Sync sync) {
 Failure FileFailure(const std::filesystem::path& path) {
     const std::string cause = std::generic_category().message(errno);
     return {fmt::format("{}: {}", path.string(), cause)};
+}
+
+std::vector<std::filesystem::path> ListFolder(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> paths;
+    std::error_code error;
+    for (std::filesystem::directory_iterator next(folder, error), end; !error && next != end; next.increment(error)) {
+        paths.push_back(next->path());
+    }
+    return paths;
 }
 
 Result<Bytes> ReadFile(const std::filesystem::path& path) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/base/Bytes.h"
 #include "platform/base/Result.h"
@@ -44,8 +45,13 @@ public:
     /// The folder must exist.
     static Result<PendingFile> Create(std::filesystem::path path);
 
+    /// Removes what killed processes have left in the folder. A file that anyone is still writing stays.
+    static void RemoveLeftovers(const std::filesystem::path& folder);
+
     PendingFile(PendingFile&&) = default;
     ~PendingFile();
+
+    const std::string& temporaryPath() const { return m_temporary; }
 
     Result<> Write(ByteView bytes);
     Result<> Commit(Sync sync = Sync::Yes);
@@ -60,6 +66,9 @@ private:
 
 /// The failure that errno describes, for that file.
 Failure FileFailure(const std::filesystem::path& path);
+
+/// What stands directly in the folder; nothing when it cannot be read.
+std::vector<std::filesystem::path> ListFolder(const std::filesystem::path& folder);
 
 /// The whole of a regular file.
 Result<Bytes> ReadFile(const std::filesystem::path& path);
