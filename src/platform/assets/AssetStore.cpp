@@ -67,8 +67,8 @@ Result<Objects> AssetStore::LoadObjects(const std::string& address) {
     return Build(address, TakeFile(address));
 }
 
-Task<Result<Objects>> AssetStore::LoadObjectsAsync(std::string address) {
-    return ReadThenBuild(this, std::move(address));
+Task<Result<Objects>> AssetStore::LoadObjectsAsync(std::string address, Delegate<FrameWait()> turn) {
+    return ReadThenBuild(this, std::move(address), std::move(turn));
 }
 
 Result<Ref<Scene>> AssetStore::OpenScene(const std::string& address, SceneMode mode) {
@@ -87,7 +87,8 @@ void AssetStore::Unload(bool withObjects) {
     for (const auto& [address, asset] : loaded) DestroyNow(asset);
 }
 
-Task<Result<Objects>> AssetStore::ReadThenBuild(Ref<AssetStore> store, std::string address) {
+Task<Result<Objects>> AssetStore::ReadThenBuild(Ref<AssetStore> store, std::string address,
+                                                Delegate<FrameWait()> turn) {
     std::set<std::string> known;
     for (const auto& [other, asset] : store->m_loaded) {
         if (asset->intact()) known.insert(other);
@@ -95,6 +96,7 @@ Task<Result<Objects>> AssetStore::ReadThenBuild(Ref<AssetStore> store, std::stri
     Files files = co_await Workers::Run([source = store->m_source, address, known = std::move(known)]() mutable {
         return source ? ReadAhead(*source, address, std::move(known)) : Files();
     });
+    if (turn) co_await turn();
     store->m_readAhead = std::make_unique<Files>(std::move(files));
     Result<Objects> loaded = store->LoadObjects(address);
     store->m_readAhead.reset();

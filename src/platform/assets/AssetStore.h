@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/assets/LoadedAsset.h"
-#include "platform/async/Task.h"
+#include "platform/async/Waits.h"
 #include "platform/base/Result.h"
 #include "platform/scene/Scene.h"
 
@@ -27,7 +27,8 @@ public:
 
     /// The asset, then its sub-assets: an image gives its texture, then its sprites.
     Result<Objects> LoadObjects(const std::string& address);
-    Task<Result<Objects>> LoadObjectsAsync(std::string address);
+    /// With a `turn`, the main thread's share of the work waits for what that answers.
+    Task<Result<Objects>> LoadObjectsAsync(std::string address, Delegate<FrameWait()> turn = {});
 
     /// The first of LoadObjects that is a T; null when there is none, or no such file. A file that cannot be loaded
     /// also gives null, and an error on the console.
@@ -59,7 +60,7 @@ private:
     using Files = std::map<std::string, Result<AssetFile>>;
 
     // Static, because a member coroutine would end cancelled when the store is unloaded.
-    static Task<Result<Objects>> ReadThenBuild(Ref<AssetStore> store, std::string address);
+    static Task<Result<Objects>> ReadThenBuild(Ref<AssetStore> store, std::string address, Delegate<FrameWait()> turn);
     static Task<Objects> LoadOrReportAsync(Ref<AssetStore> store, std::string address);
 
     template <class T>

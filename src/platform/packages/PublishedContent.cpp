@@ -1,0 +1,198 @@
+#include "platform/packages/PublishedContent.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include <fmt/core.h>
+
+#include "platform/assets/Bundle.h"
+#include "platform/async/Waits.h"
+#include "platform/async/Workers.h"
+#include "platform/base/Console.h"
+#include "platform/base/Files.h"
+#include "platform/base/Text.h"
+
+namespace Platform {
+namespace {
+
+constexpr std::size_t kLargestVersionFile = 1 << 10;
+constexpr std::size_t kLargestManifest = 32 << 20;
+
+Failure NotAVersion(std::string_view where) {
+    return {fmt::format("{}: the version {}", where, Manifest::kPlainNameRule)};
+}
+
+Failure NoManifest() {
+    return {"the package has no manifest yet"};
+}
+
+/// Keeps a CDN from answering with a version that it has stored.
+std::string TicksQuery() {
+    return fmt::format("?{}", std::chrono::system_clock::now().time_since_epoch().count());
+}
+
+/// A version never changes, so the cache's copy of its manifest stands in when the connection fails.
+Result<Manifest> TakeManifest(const WebResponse& response, const Cache& cache, const std::string& package,
+                              const std::string& version) {
+    if (response.succeeded()) {
+        Result<Manifest> manifest = Manifest::Parse(AsText(response.body), package, version);
+        if (manifest && cache) {
+            if (const auto kept = ReplaceFile(cache.manifestPath(), response.body); !kept)
+                Console::Warning(kept.error());
+        }
+        return manifest;
+    }
+    if (cache && response.result == WebResult::ConnectionError) {
+        if (const auto copy = ReadFile(cache.manifestPath())) {
+            if (auto manifest = Manifest::Parse(AsText(*copy), package, version)) return manifest;
+        }
+    }
+    return Failure{fmt::format("{}: {}", Manifest::FileName(package, version), response.error)};
+}
+
+bool IsWanted(const BundleInfo& bundle, const std::vector<std::string>& tags) {
+    return tags.empty() || std::ranges::find_first_of(bundle.tags, tags) != bundle.tags.end();
+}
+
+Task<bool> Holds(BundleFolder folder, BundleInfo bundle) {
+    return Workers::Run([folder = std::move(folder), bundle = std::move(bundle)] { return folder.Holds(bundle); });
+}
+
+Failure NoDecryption(const BundleInfo& bundle) {
+    return {bundle.fileName() + " is encrypted, and the package has no decryption service"};
+}
+
+}  // namespace
+
+Task<Result<>> PublishedContent::Prepare() {
+    if (m_places.cache) co_return co_await m_places.cache.Prepare();
+    co_return {};
+}
+
+Task<WebResponse> PublishedContent::Get(std::string fileName, std::string query, WebRequest request) {
+    const auto& remote = m_places.remote;
+    request.url =
+        remote ? remote->MainUrl(fileName) + query : "file://" + (m_places.shipped.path() / fileName).string();
+    WebResponse response = co_await request.Send();
+    if (response.succeeded() || !remote) co_return response;
+
+    const std::string fallback = remote->FallbackUrl(fileName) + query;
+    if (fallback == request.url) co_return response;
+    request.url = fallback;
+    co_return co_await request.Send();
+}
+
+Task<Result<std::string>> PublishedContent::RequestVersion(float timeoutSeconds) {
+    const std::string file = Manifest::VersionFileName(m_package);
+    const WebResponse response =
+        co_await Get(file, TicksQuery(), {.stallSeconds = timeoutSeconds, .maxBodyBytes = kLargestVersionFile});
+    if (!response.succeeded()) co_return Failure{fmt::format("{}: {}", file, response.error)};
+
+    std::string version(Trim(response.text()));
+    if (!Manifest::IsPlainName(version)) co_return NotAVersion(file);
+    co_return version;
+}
+
+Task<Result<>> PublishedContent::UpdateManifest(std::string version, float timeoutSeconds) {
+    if (!Manifest::IsPlainName(version)) co_return NotAVersion("the manifest's request");
+    WebResponse response = co_await Get(Manifest::FileName(m_package, version), {},
+                                        {.stallSeconds = timeoutSeconds, .maxBodyBytes = kLargestManifest});
+    if (m_cancelled) co_return Failure{"the request was cancelled"};
+    Result<Manifest> manifest =
+        co_await Workers::Run([response = std::move(response), cache = m_places.cache, package = m_package, version] {
+            return TakeManifest(response, cache, package, version);
+        });
+    if (!manifest) co_return manifest.failure();
+    m_manifest = std::make_shared<const Manifest>(*std::move(manifest));
+    co_return {};
+}
+
+Task<Ref<Downloader>> PublishedContent::CreateDownloader(std::vector<std::string> tags, DownloadLimits limits) {
+    if (!m_manifest) throw std::logic_error(NoManifest().message);
+    if (!m_places.cache) co_return DownloaderOf({}, limits);
+
+    auto findMissing = [manifest = m_manifest, shipped = m_places.shipped, cache = m_places.cache, tags] {
+        std::vector<BundleInfo> missing;
+        for (const BundleInfo& bundle : manifest->bundles()) {
+            if (IsWanted(bundle, tags) && !cache.Holds(bundle) && !shipped.Holds(bundle)) missing.push_back(bundle);
+        }
+        return missing;
+    };
+    co_return DownloaderOf(co_await Workers::Run(std::move(findMissing)), limits);
+}
+
+Ref<Downloader> PublishedContent::DownloaderOf(std::vector<BundleInfo> bundles, DownloadLimits limits) {
+    std::vector<RemoteFile> files;
+    files.reserve(bundles.size());
+    for (BundleInfo& bundle : bundles) {
+        const std::string file = bundle.fileName();
+        files.push_back({std::move(bundle), m_places.remote->MainUrl(file), m_places.remote->FallbackUrl(file)});
+    }
+    Ref<Downloader> downloader = Make<Downloader>(std::move(files), m_places.cache.path(), limits);
+    if (m_cancelled) downloader->Cancel();
+    std::erase_if(m_downloaders, [](const Weak<Downloader>& old) { return !old; });
+    m_downloaders.emplace_back(downloader.get());
+    return downloader;
+}
+
+void PublishedContent::CancelDownloads() {
+    m_cancelled = true;
+    for (const Weak<Downloader>& downloader : m_downloaders) {
+        if (downloader) downloader->Cancel();
+    }
+}
+
+Result<std::string> PublishedContent::BundleKeyOf(const std::string& address) const {
+    if (!m_manifest) return NoManifest();
+    if (const BundleInfo* bundle = m_manifest->Find(address)) return bundle->sha256;
+    return Failure{fmt::format("the package {} does not hold it", m_package)};
+}
+
+Task<Result<Ref<Bundle>>> PublishedContent::OpenBundleOf(std::string address) {
+    const BundleInfo bundle = *m_manifest->Find(address);
+    if (!m_places.remote) co_return co_await OpenFile(m_places.shipped, bundle);
+
+    for (const BundleFolder& folder : std::array<BundleFolder, 2>{m_places.shipped, m_places.cache}) {
+        if (!co_await Holds(folder, bundle)) continue;
+        Result<Ref<Bundle>> opened = co_await OpenFile(folder, bundle);
+        if (opened || (bundle.encrypted && !m_places.decryption)) co_return opened;
+        Console::Warning(fmt::format("the local copy of {} is damaged: {}", address, opened.error()));
+    }
+    co_return co_await FetchAndOpen(bundle);
+}
+
+Task<Result<Ref<Bundle>>> PublishedContent::FetchAndOpen(BundleInfo bundle) {
+    constexpr DownloadLimits kLimits;
+    if (m_places.cache) {
+        // Dropped now, so that the next update misses it even if this fetch fails.
+        co_await Workers::Run([damaged = m_places.cache.PathOf(bundle)] {
+            std::error_code isReplacedAnyway;
+            std::filesystem::remove(damaged, isReplacedAnyway);
+        });
+    }
+    co_await WaitUntil([this] { return m_fetchesForLoads < kLimits.filesAtATime; });
+    ++m_fetchesForLoads;
+    const Ref<Downloader> downloader = DownloaderOf({bundle}, kLimits);
+    downloader->Begin();
+    co_await downloader->task();
+    --m_fetchesForLoads;
+
+    if (!downloader->succeeded()) co_return Failure{downloader->error()};
+    if (m_places.cache) co_return co_await OpenFile(m_places.cache, bundle);
+    co_return co_await OpenMemory(downloader->TakeContent(0), bundle);
+}
+
+Task<Result<Ref<Bundle>>> PublishedContent::OpenFile(BundleFolder folder, BundleInfo bundle) {
+    if (!bundle.encrypted) co_return co_await Bundle::OpenAsync(BundleOrigin::File(folder.PathOf(bundle)), bundle.crc);
+    if (!m_places.decryption) co_return NoDecryption(bundle);
+    co_return co_await m_places.decryption->LoadAssetBundleAsync({folder.PathOf(bundle), bundle.crc});
+}
+
+Task<Result<Ref<Bundle>>> PublishedContent::OpenMemory(Bytes content, BundleInfo bundle) {
+    if (!bundle.encrypted)
+        co_return co_await Bundle::OpenAsync(BundleOrigin::Memory(std::move(content), bundle.fileName()), bundle.crc);
+    if (!m_places.webDecryption) co_return NoDecryption(bundle);
+    co_return m_places.webDecryption->LoadAssetBundle(std::move(content), bundle.crc);
+}
+
+}  // namespace Platform
