@@ -1,0 +1,189 @@
+#include "qel-content/Publisher.h"
+
+#include <algorithm>
+#include <map>
+#include <optional>
+#include <set>
+
+#include <fcntl.h>
+#include <fmt/core.h>
+#include <unistd.h>
+
+#include "core/QelConst.h"
+#include "platform/assets/AssetFile.h"
+#include "platform/assets/BundleWriter.h"
+#include "platform/assets/Fields.h"
+#include "platform/base/Console.h"
+#include "platform/base/Files.h"
+#include "platform/base/Text.h"
+#include "platform/code/Signature.h"
+#include "platform/packages/Sha256.h"
+
+namespace Content {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Platform;
+
+constexpr const char* kRulesFile = "package.json";
+constexpr const char* kPackage = QelEngine::QelConst::Paths::DEFAULT_PACKAGE;
+
+/// package.json. Both members go by address prefix.
+struct Rules {
+    void Read(Fields& fields) {
+        fields.Read("tags", tags);
+        fields.Read("sign", sign);
+    }
+
+    std::vector<std::string> TagsOf(const std::string& address) const {
+        std::set<std::string> all;
+        for (const auto& [prefix, names] : tags) {
+            if (address.starts_with(prefix)) all.insert(names.begin(), names.end());
+        }
+        return {all.begin(), all.end()};
+    }
+
+    bool Signs(const std::string& address) const {
+        return std::ranges::any_of(sign, [&](const std::string& prefix) { return address.starts_with(prefix); });
+    }
+
+    /// A mistyped prefix would otherwise show only on a player's phone.
+    void WarnOfIdlePrefixes(const std::set<std::string>& addresses) const {
+        std::set<std::string> prefixes(sign.begin(), sign.end());
+        for (const auto& [prefix, names] : tags) prefixes.insert(prefix);
+        for (const std::string& prefix : prefixes) {
+            const auto next = addresses.lower_bound(prefix);
+            if (next != addresses.end() && next->starts_with(prefix)) continue;
+            Console::Warning(fmt::format("{}: no address begins with \"{}\"", kRulesFile, prefix));
+        }
+    }
+
+    std::map<std::string, std::vector<std::string>> tags;
+    std::vector<std::string> sign;
+};
+
+std::set<std::string> AddressesIn(const fs::path& source) {
+    std::set<std::string> addresses;
+    const auto options = fs::directory_options::follow_directory_symlink;
+    for (fs::recursive_directory_iterator entry(source, options), end; entry != end; ++entry) {
+        const std::string address = entry->path().lexically_relative(source).generic_string();
+        if (entry->path().filename().string().starts_with('.')) {
+            entry.disable_recursion_pending();
+        } else if (!entry->is_directory() && address != kRulesFile && !IsImageDescription(address)) {
+            if (ToUtf8(ToUtf16(address)) != address) throw std::runtime_error(address + ": the name is not UTF-8");
+            addresses.insert(address);
+        }
+    }
+    return addresses;
+}
+
+/// What lies in the source folder is published, so neither the key nor the output may.
+void RequireOutside(const fs::path& source, const fs::path& path) {
+    if (path.empty()) return;
+    const fs::path way = fs::weakly_canonical(fs::absolute(path)).lexically_relative(fs::canonical(source));
+    if (*way.begin() != "..") throw std::runtime_error(path.string() + ": must not lie inside the source folder");
+}
+
+class Publisher {
+public:
+    explicit Publisher(const Publication& publication) : m_job(publication) {}
+
+    Manifest Run() {
+        CheckAndReadInput();
+        const std::set<std::string> addresses = AddressesIn(m_job.source);
+        m_rules.WarnOfIdlePrefixes(addresses);
+        PendingFile::RemoveLeftovers(m_job.folder);
+        for (const std::string& address : addresses) {
+            const std::vector<std::string> tags = m_rules.TagsOf(address);
+            Add(address, tags, *PackBundle(m_job.source, {.addresses = {address}, .main = address}));
+            if (!m_rules.Signs(address)) continue;
+            if (addresses.contains(SignatureAddressOf(address))) {
+                throw std::runtime_error(SignatureAddressOf(address) + ": stands in the place of a signature");
+            }
+            Add(SignatureAddressOf(address), tags, SignatureBundleOf(address));
+        }
+
+        Manifest manifest(kPackage, m_job.version, std::move(m_bundles));
+        Write(Manifest::FileName(kPackage, m_job.version), AsBytes(manifest.ToJson()));
+        Write(Manifest::VersionFileName(kPackage), AsBytes(m_job.version));
+        return manifest;
+    }
+
+private:
+    void CheckAndReadInput() {
+        if (!Manifest::IsPlainName(m_job.version)) {
+            throw std::runtime_error(fmt::format("--version \"{}\": {}", m_job.version, Manifest::kPlainNameRule));
+        }
+        if (!fs::is_directory(m_job.source)) throw std::runtime_error(m_job.source.string() + ": not a folder");
+        RequireOutside(m_job.source, m_job.folder);
+        RequireOutside(m_job.source, m_job.signingKey);
+        if (fs::exists(m_job.source / kRulesFile)) ReadJsonFile(m_job.source / kRulesFile, m_rules).ThrowIfFailed();
+        if (!m_job.signingKey.empty()) m_key = *SigningKey::Load(m_job.signingKey);
+        if (!m_key && !m_rules.sign.empty())
+            throw std::runtime_error("--key is needed: package.json has files to sign");
+    }
+
+    Bytes SignatureBundleOf(const std::string& address) const {
+        const std::string own = SignatureAddressOf(address);
+        const Bytes signature = m_key->Sign(address, *ReadFile(m_job.source / address));
+        return *Archive::Write({.addresses = {own}, .main = own}, {{own, signature}});
+    }
+
+    void Add(const std::string& address, const std::vector<std::string>& tags, Bytes bytes) {
+        BundleInfo bundle{.crc = BundleCrc(bytes), .tags = tags, .addresses = {address}};
+        if (EncryptResult result = Encrypt(address, bytes); result.encrypted) {
+            bundle.encrypted = true;
+            bytes = std::move(result.data);
+        }
+        bundle.size = std::ssize(bytes);
+        bundle.sha256 = Sha256::Of(bytes);
+        Write(bundle.fileName(), bytes);
+        m_bundles.push_back(std::move(bundle));
+    }
+
+    EncryptResult Encrypt(const std::string& address, ByteView bundle) const {
+        if (!m_job.encryption) return {};
+        // Never committed: the plain bundle is gone when this returns.
+        PendingFile plain = *PendingFile::Create(fs::temp_directory_path() / "plain.bundle");
+        plain.Write(bundle).ThrowIfFailed();
+        return m_job.encryption->Encrypt({.bundleName = address, .path = plain.temporaryPath()});
+    }
+
+    /// A file that is already right keeps its date, which spares an upload and the CDN's caches.
+    void Write(const std::string& name, ByteView content) const {
+        const auto present = ReadFile(m_job.folder / name);
+        if (!present || !std::ranges::equal(*present, content))
+            ReplaceFile(m_job.folder / name, content).ThrowIfFailed();
+    }
+
+    const Publication& m_job;
+    Rules m_rules;
+    std::optional<SigningKey> m_key;
+    std::vector<BundleInfo> m_bundles;
+};
+
+}  // namespace
+
+void MakeKeys(const fs::path& folder) {
+    std::error_code reportedByOpen;
+    fs::create_directories(folder, reportedByOpen);
+    const SigningKey key = SigningKey::Generate();
+    const fs::path path = folder / "signing.pem";
+    const FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    if (!file && errno == EEXIST) {
+        throw std::runtime_error(path.string() + ": exists already, and installed apps trust no other key");
+    }
+    if (!file) throw std::runtime_error(FileFailure(path).message);
+
+    const bool written = file.WriteAll(AsBytes(key.privatePem())) && ::fsync(file.get()) == 0;
+    const Result<> outcome =
+        written ? ReplaceFile(folder / "trusted.pem", AsBytes(key.publicPem())) : FileFailure(path);
+    if (!outcome) ::unlink(path.c_str());
+    outcome.ThrowIfFailed();
+}
+
+Manifest Publish(const Publication& publication) {
+    return Publisher(publication).Run();
+}
+
+}  // namespace Content
