@@ -1,0 +1,74 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <tsl/ordered_map.h>
+
+#include "core/BaseMgr.h"
+#include "platform/base/Subscription.h"
+#include "resources/AsyncLoadAssetModel.h"
+#include "resources/VersionModel.h"
+
+namespace Platform {
+class SpriteAtlas;
+}
+
+namespace QelEngine::Manager {
+
+/// Loads assets by address, along two routes that never mix. Offered as GameManager::Res(). Main thread only.
+///
+/// The package route answers a new loader for every call, whose request is already under way. It throws before Init
+/// and after Dispose. The built-in route answers the asset itself, and works from construction until Dispose.
+class ResMgr final : public Base::BaseMgr {
+public:
+    ResMgr();
+
+    /// The front of the asset package; null between Dispose and the next Init, which makes a fresh one.
+    Model::VersionModel* Version() const { return m_versionModel.get(); }
+
+    template <class T>
+    QelInterface::LoaderPtr<T> LoadAsset(const std::string& path) {
+        return loadModel().CreateLoader<T>(path);
+    }
+
+    /// The sprites that are cut from one texture.
+    QelInterface::LoaderPtr<QelInterface::SubAssets> LoadSubAsset(const std::string& path);
+    std::shared_ptr<QelInterface::IQelGameObjectLoader> LoadGameObject(const std::string& path);
+    QelInterface::LoaderPtr<Platform::Scene> LoadScene(const std::string& path, Platform::SceneMode sceneMode);
+
+    /// A built-in resource; null when it is missing or not a T.
+    template <class T>
+    Task<Ref<T>> LoadAssetAsync(std::string path) {
+        return loadModel().LoadAsset<T>(std::move(path), nullptr);
+    }
+
+    /// Hands a built-in resource to the callback, null when it is missing.
+    template <class T>
+    Task<> LoadAssetOnCompleted(std::string path, QelConst::Delegate::OnAssetLoadCompleted completed) {
+        co_await loadModel().LoadAsset<T>(std::move(path), std::move(completed));
+    }
+
+    /// Destroys the assets of the package that no live loader holds.
+    Task<> UnloadUnusedAssets();
+    /// Releases the sprite atlases that were loaded at the engine's request.
+    void UnloadAllAtlas();
+
+private:
+    using AtlasCallback = Delegate<void(Ref<Platform::SpriteAtlas>)>;
+
+    void Init() override;
+    /// Also starts clearing the download cache. The atlas loaders stay.
+    void Dispose() override;
+
+    void CreateMissingModels();
+    Model::AsyncLoadAssetModel& loadModel() const;
+    Task<> AnswerAtlasRequest(std::string tag, AtlasCallback callback);
+
+    std::unique_ptr<Model::VersionModel> m_versionModel;
+    std::unique_ptr<Model::AsyncLoadAssetModel> m_asyncLoader;
+    tsl::ordered_map<std::string, QelInterface::LoaderPtr<Platform::SpriteAtlas>> m_atlasLoaderMap;
+    Platform::Subscription m_atlasRequests;
+};
+
+}  // namespace QelEngine::Manager

@@ -1,0 +1,164 @@
+#include "resources/VersionModel.h"
+
+#include <stdexcept>
+
+#include "core/EnvirConfig.h"
+#include "core/Hub.h"
+#include "core/QelMessages.h"
+#include "platform/async/Waits.h"
+#include "platform/device/Device.h"
+#include "platform/device/Preferences.h"
+#include "platform/packages/PackageManager.h"
+#include "resources/DownloadConsent.h"
+
+namespace QelEngine::Manager::Model {
+namespace {
+
+using namespace Platform;
+
+constexpr float kTimeoutSeconds = 60;
+constexpr float kSecondsWithoutBudget = 1;
+constexpr std::int64_t kBudgetMilliseconds = 30;
+
+/// The loads at start-up may take whole frames.
+Task<> LimitBudgetAfterStartUp() {
+    co_await Delay(kSecondsWithoutBudget);
+    TimeBudget::milliseconds(kBudgetMilliseconds);
+}
+
+/// None stands for all content.
+std::vector<std::string> TagsToDownload() {
+    const bool mainOnly = Hub::Require<BaseGameCfg>("VersionModel::RunUpdate").GameKeyCfg->UseSubPack &&
+                          Preferences::GetInt(VersionModel::SUB_PACKAGE_DOWNLOAD_COMPLETE_KEY) == 0;
+    if (mainOnly) return {"main"};
+    return {};
+}
+
+int AskResult() {
+    return Hub::Require<DownloadConsent>("The download question").m_askResult;
+}
+
+}  // namespace
+
+class VersionModel::RemoteServices final : public IRemoteServices {
+public:
+    RemoteServices(std::string defaultHostServer, std::string fallbackHostServer)
+        : m_defaultHostServer(std::move(defaultHostServer)), m_fallbackHostServer(std::move(fallbackHostServer)) {}
+
+    std::string MainUrl(const std::string& fileName) const override { return m_defaultHostServer + "/" + fileName; }
+    std::string FallbackUrl(const std::string& fileName) const override {
+        return m_fallbackHostServer + "/" + fileName;
+    }
+
+private:
+    std::string m_defaultHostServer;
+    std::string m_fallbackHostServer;
+};
+
+void VersionModel::Init() {
+    m_currStep = eResStep::Init;
+    if (!PackageManager::initialized()) {
+        TimeBudget::milliseconds(TimeBudget::kNoLimit);
+        PackageManager::Initialize();
+        LimitBudgetAfterStartUp();
+    }
+    m_package = PackageManager::Create(m_packageName);
+    PackageManager::defaultPackage(m_package);
+}
+
+void VersionModel::Dispose() {
+    m_currOper = nullptr;
+    if (m_package && !m_package->closed()) Retire(m_package, this);
+}
+
+Task<> VersionModel::Retire(Ref<Package> package, Weak<VersionModel> front) {
+    package->ClearCachedBundles();
+    package->ClearCachedManifests();
+    co_await package->Close();
+    // By now the front may be gone, or have a fresh package.
+    if (front && front->m_package == package) front->m_package = nullptr;
+    PackageManager::Remove(package);
+}
+
+Task<bool> VersionModel::InitPackage() {
+    const std::string host = GetHostServerURL();
+    PackageSetup setup{.mode = Hub::Require<EnvirConfig>("VersionModel::InitPackage").PlayMode(),
+                       .remote = std::make_shared<RemoteServices>(host, host)};
+    co_return co_await Run(livePackage().Initialize(std::move(setup)));
+}
+
+Task<bool> VersionModel::RequestPackageVersion() {
+    m_currStep = eResStep::Version;
+    const auto request = livePackage().RequestVersion(kTimeoutSeconds);
+    if (!co_await Run(request)) co_return false;
+    m_version = request->result();
+    co_return true;
+}
+
+Task<bool> VersionModel::RequestPackageManifest() {
+    m_currStep = eResStep::Manifest;
+    co_return co_await Run(livePackage().UpdateManifest(m_version, kTimeoutSeconds));
+}
+
+Task<bool> VersionModel::RunUpdate() {
+    if (!co_await RequestPackageManifest() || !co_await RequestPackageDownload()) co_return false;
+    Messages::QelNotifyGameStateChange::Notify(QelConst::Enum::eGameState::prepare);
+    co_return true;
+}
+
+Task<bool> VersionModel::RequestPackageDownload() {
+    constexpr DownloadLimits kLimits{.filesAtATime = QelConst::Net::DOWNLOADING_MAX_NUM,
+                                     .retries = QelConst::Net::FAILED_TRY_AGAIN,
+                                     .timeoutSeconds = kTimeoutSeconds};
+    const Ref<Downloader> downloader = co_await livePackage().CreateDownloader(TagsToDownload(), kLimits);
+    // Entered only now: until the cache has been looked through, Progress is still the manifest's 1.
+    m_currStep = eResStep::Download;
+    const int count = downloader->totalCount();
+    const std::int64_t bytes = downloader->totalBytes();
+    if (count == 0) co_return true;
+    m_currOper = downloader;
+    if (OnAskDownloadCallback && !co_await AskToDownload(count, bytes)) co_return false;
+
+    ForwardEventsOf(*downloader);
+    downloader->Begin();
+    if (!co_await Run(downloader)) co_return false;
+    OnDownloadProgressCallback(count, count, bytes, bytes);
+    co_return true;
+}
+
+Task<bool> VersionModel::AskToDownload(int totalCount, std::int64_t totalBytes) {
+    OnAskDownloadCallback(totalCount, totalBytes);
+    co_await WaitUntil([] { return AskResult() >= 0; });
+    co_return AskResult() != 0;
+}
+
+void VersionModel::ForwardEventsOf(Downloader& downloader) {
+    downloader.onFileBegin = {this, [this](auto&&... event) { OnStartDownloadFileCallback(event...); }};
+    downloader.onProgress = {this, [this](auto... event) { OnDownloadProgressCallback(event...); }};
+    downloader.onFileError = {this, [this](auto&&... event) { OnOperErrorCallback(event...); }};
+    downloader.onOver = {this, [this](bool succeeded) { OnOperOverCallback(succeeded); }};
+}
+
+Task<bool> VersionModel::Run(Ref<Operation> operation) {
+    m_currOper = operation;
+    co_await operation->task();
+    if (!operation->succeeded()) OnOperErrorCallback({}, operation->error());
+    co_return operation->succeeded();
+}
+
+Package& VersionModel::livePackage() const {
+    if (!m_package) throw std::logic_error("VersionModel has no package before Init and after Dispose");
+    return *m_package;
+}
+
+std::string VersionModel::GetHostServerURL() {
+    const std::string& host = *QelConst::Net::Default_Host_Server;
+    switch (Device::Current().platform) {
+        case PlatformId::Android: return host + "/CDN/Android";
+        case PlatformId::IPhone: return host + "/CDN/IPhone";
+        case PlatformId::Web: return host + "/Res/WebGL";
+        default: return host + "/CDN/PC";
+    }
+}
+
+}  // namespace QelEngine::Manager::Model
