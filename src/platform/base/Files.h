@@ -24,6 +24,8 @@ public:
 
     explicit operator bool() const { return m_descriptor >= 0; }
     int get() const { return m_descriptor; }
+    /// Gives the descriptor up without closing it.
+    int Release() { return std::exchange(m_descriptor, -1); }
 
     /// Writes every byte; on false, errno says why not.
     [[nodiscard]] bool WriteAll(ByteView bytes) const;
