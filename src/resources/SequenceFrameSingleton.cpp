@@ -9,7 +9,6 @@
 
 #include "core/Hub.h"
 #include "core/Qel.h"
-#include "core/QelConst.h"
 #include "platform/async/Waits.h"
 #include "resources/LoaderLease.h"
 #include "resources/ResMgr.h"
@@ -23,6 +22,7 @@ using QelInterface::SubAssets;
 namespace {
 
 constexpr const char* kKey = "SequenceFrameSingleton";
+constexpr const char* kDeathSheet = "Assets/ResOnline/Textures/Battle/Skills/Common/Common_Die.png";
 
 Manager::ResMgr& Res() {
     return Hub::Require<Manager::ResMgr>("SequenceFrameSingleton");
@@ -113,8 +113,7 @@ std::shared_ptr<SequenceFrameSingleton> SequenceFrameSingleton::Instance() {
 }
 
 SequenceFrameSingleton::SequenceFrameSingleton() {
-    m_preload.emplace(std::string(QelConst::Paths::RES_ONLINE) + "Textures/Battle/Skills/Common/Common_Die.png",
-                      std::vector<std::string>{"Dead"});
+    m_preload.emplace(kDeathSheet, std::vector<std::string>{"Dead"});
 }
 
 void SequenceFrameSingleton::Init() {

@@ -139,7 +139,11 @@ void UiPackage::SetItemAsset(UiPackageItem& item, LeasePtr<Texture> asset, Asset
         return;
     }
     if (item.type == UiItemKind::Sound) throw InvalidCastError(fmt::format("the sound {} takes a clip", item.id));
-    if (item.type != UiItemKind::Atlas) return;
+    if (item.type != UiItemKind::Atlas) {
+        // Nothing takes it, so nobody else would give it back.
+        if (asset) asset->Release();
+        return;
+    }
     item.m_requested = false;
     PackageTexture& wrapper = TextureOf(item);
     wrapper.Reload(std::move(asset));
