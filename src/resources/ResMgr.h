@@ -82,6 +82,7 @@ private:
     Task<> AnswerAtlasRequest(std::string tag, AtlasCallback callback);
 
     static void JoinTextureDestroyHook();
+    void ForgetRemovedUIPackage(const std::string& packageName);
     Task<> LoadNewUIPackage(std::string packageName, UIPackagePath uiPackagePath);
     Task<> LoadUIPackageAtlases(std::string packageName, UIPackagePath uiPackagePath, Ref<Platform::UiPackage> package);
     Task<> LoadUIPackageTexture(std::string address, Ref<Platform::UiPackage> package, Platform::UiPackageItem* item);

@@ -29,6 +29,8 @@ void ResMgr::JoinTextureDestroyHook() {
 }
 
 Task<> ResMgr::LoadUIPackage(std::string packageName, UIPackagePath uiPackagePath) {
+    // A package that the toolkit has removed meanwhile is loaded afresh.
+    ForgetRemovedUIPackage(packageName);
     if (const auto released = m_unloadPackage.find(packageName); released != m_unloadPackage.end()) {
         const Ref<UiPackage> package = released->second;
         m_unloadPackage.erase(released);
@@ -57,6 +59,13 @@ void ResMgr::ReleaseUIPackages(const std::vector<std::string>& excludes) {
     for (const Ref<UiPackage>& package : UiPackage::GetPackages()) {
         if (std::ranges::find(excludes, package->name()) == excludes.end()) ReleaseUIPackage(package->name());
     }
+}
+
+void ResMgr::ForgetRemovedUIPackage(const std::string& packageName) {
+    const auto loading = m_packLoadHandle.find(packageName);
+    if (loading == m_packLoadHandle.end() || !loading->second.done() || UiPackage::GetByName(packageName)) return;
+    m_packLoadHandle.erase(loading);
+    m_unloadPackage.erase(packageName);
 }
 
 Task<> ResMgr::LoadNewUIPackage(std::string packageName, UIPackagePath uiPackagePath) {

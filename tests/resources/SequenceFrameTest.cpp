@@ -51,6 +51,7 @@ protected:
             for (const std::string& frame : frames)
                 AddContent(fmt::format("{}{}.sheet/{}.png", kBattle, sheet, frame), PngOf(PictureOf(frame)));
         }
+        AddContent(Address("Icon"), PngOf(PictureOf("Icon")));
         PublishAndUpdate();
         Hub::Set(&singletons);
     }
@@ -155,11 +156,29 @@ TEST_F(SequenceFrameTest, ASheetReleasedOrDisposedWhileItLoadsGivesItsLoaderBack
 }
 
 TEST_F(SequenceFrameTest, ACacheThatEndsWhileItLoadsGivesItsLoaderBack) {
-    auto cache = Cache();
-    cache->GetAllFrames(Hero());
-    EngineLayer::Dispose(singletons);
+    // Not disposed, only gone.
+    auto cache = std::make_shared<SequenceFrameSingleton>();
+    const auto frames = cache->GetAllFrames(Hero(1));
+    EXPECT_EQ(Loaders("Hero"), 1);
     cache.reset();
-    StepUntil([] { return Loaders("Hero") == 0; });
+    StepUntil([&] { return frames.done(); });
+    EXPECT_TRUE(frames.cancelled());
+    EXPECT_EQ(Loaders("Hero"), 0);
+    EXPECT_EQ(Loaders("Hero_1"), 0);
+}
+
+TEST_F(SequenceFrameTest, ASingleSpriteKeepsItsOneLoaderUntilDispose) {
+    const auto cache = Cache();
+    const auto first = cache->GetSingle(Address("Icon"));
+    const auto second = cache->GetSingle(Address("Icon"));
+    const Ref<Sprite> icon = Await(first);
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(Await(second), icon);
+    EXPECT_EQ((*BaseLoader<Sprite>::LoadedHandles)[Address("Icon")], 1);
+    EXPECT_TRUE(Holds(icon->texture()->bitmap(), {0, 0, 7, 4}, PictureOf("Icon")));
+
+    EngineLayer::Dispose(singletons);
+    EXPECT_EQ((*BaseLoader<Sprite>::LoadedHandles)[Address("Icon")], 0);
 }
 
 TEST_F(SequenceFrameTest, ASlotsPreloadedSheetServesLaterRequestsUntilItIsReplaced) {

@@ -108,6 +108,9 @@ TEST_F(UIPackageTest, AReleaseGivesTheLoadersBackOnceAndTheNextLoadBringsNewOnes
     res->ReleaseUIPackage("Nothing");
     UiPackage::RemovePackage("Battle");
     EXPECT_EQ(TextureLoaders("Battle", "Battle_atlas0"), 0);
+    Await(Load("Battle"));
+    EXPECT_EQ(TextureLoaders("Battle", "Battle_atlas0"), 1) << "a removed package loads afresh";
+    EXPECT_EQ(DescriptorLoaders("Battle"), 2);
 }
 
 TEST_F(UIPackageTest, ReleasingAllSkipsThePackagesNamed) {
