@@ -18,6 +18,7 @@
 #include "platform/base/Text.h"
 #include "platform/code/Signature.h"
 #include "platform/packages/Sha256.h"
+#include "qel-content/SheetPacker.h"
 
 namespace Content {
 namespace {
@@ -67,7 +68,7 @@ std::set<std::string> AddressesIn(const fs::path& source) {
     const auto options = fs::directory_options::follow_directory_symlink;
     for (fs::recursive_directory_iterator entry(source, options), end; entry != end; ++entry) {
         const std::string address = entry->path().lexically_relative(source).generic_string();
-        if (entry->path().filename().string().starts_with('.')) {
+        if (entry->path().filename().string().starts_with('.') || IsSheetFolder(entry->path())) {
             entry.disable_recursion_pending();
         } else if (!entry->is_directory() && address != kRulesFile && !IsImageDescription(address)) {
             if (ToUtf8(ToUtf16(address)) != address) throw std::runtime_error(address + ": the name is not UTF-8");
@@ -102,6 +103,8 @@ public:
             }
             Add(SignatureAddressOf(address), tags, SignatureBundleOf(address));
         }
+        for (PackedSheet& sheet : PackSpriteSheets(m_job.source, addresses))
+            Add(sheet.address, m_rules.TagsOf(sheet.address), std::move(sheet.bundle));
 
         Manifest manifest(kPackage, m_job.version, std::move(m_bundles));
         Write(Manifest::FileName(kPackage, m_job.version), AsBytes(manifest.ToJson()));

@@ -19,6 +19,7 @@ void ResMgr::Init() {
     CreateMissingModels();
     m_versionModel->Init();
     m_asyncLoader->Init();
+    JoinTextureDestroyHook();
     m_atlasRequests = SpriteAtlas::requested().Subscribe({this, &ResMgr::AnswerAtlasRequest});
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <tsl/ordered_map.h>
 
@@ -12,7 +14,9 @@
 
 namespace Platform {
 class SpriteAtlas;
-}
+class UiPackage;
+struct UiPackageItem;
+}  // namespace Platform
 
 namespace QelEngine::Manager {
 
@@ -54,6 +58,18 @@ public:
     /// Releases the sprite atlases that were loaded at the engine's request.
     void UnloadAllAtlas();
 
+    /// The address prefix of a UI package's folder, by the package's name: its files lie under prefix + name + "/".
+    using UIPackagePath = std::function<std::string(const std::string&)>;
+
+    /// Loads a UI package of the asset package, and the textures of its atlases, whose loaders the package holds.
+    /// Calls for one name share one load; after a release, the next call loads the atlases again. A missing or faulty
+    /// descriptor fails every call that waits for that load, and the next call starts afresh.
+    Task<> LoadUIPackage(std::string packageName, UIPackagePath uiPackagePath);
+    /// Destroys the package's textures and gives their loaders back; the package stays known.
+    void ReleaseUIPackage(const std::string& packageName);
+    /// As ReleaseUIPackage for every loaded package but those named.
+    void ReleaseUIPackages(const std::vector<std::string>& excludes = {});
+
 private:
     using AtlasCallback = Delegate<void(Ref<Platform::SpriteAtlas>)>;
 
@@ -65,10 +81,18 @@ private:
     Model::AsyncLoadAssetModel& loadModel() const;
     Task<> AnswerAtlasRequest(std::string tag, AtlasCallback callback);
 
+    static void JoinTextureDestroyHook();
+    void ForgetRemovedUIPackage(const std::string& packageName);
+    Task<> LoadNewUIPackage(std::string packageName, UIPackagePath uiPackagePath);
+    Task<> LoadUIPackageAtlases(std::string packageName, UIPackagePath uiPackagePath, Ref<Platform::UiPackage> package);
+    Task<> LoadUIPackageTexture(std::string address, Ref<Platform::UiPackage> package, Platform::UiPackageItem* item);
+
     std::unique_ptr<Model::VersionModel> m_versionModel;
     std::unique_ptr<Model::AsyncLoadAssetModel> m_asyncLoader;
     tsl::ordered_map<std::string, QelInterface::LoaderPtr<Platform::SpriteAtlas>> m_atlasLoaderMap;
     Platform::Subscription m_atlasRequests;
+    tsl::ordered_map<std::string, Task<>> m_packLoadHandle;
+    tsl::ordered_map<std::string, Ref<Platform::UiPackage>> m_unloadPackage;
 };
 
 }  // namespace QelEngine::Manager

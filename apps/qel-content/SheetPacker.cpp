@@ -1,0 +1,147 @@
+#include "qel-content/SheetPacker.h"
+
+#include <algorithm>
+#include <bit>
+#include <map>
+#include <stdexcept>
+
+#include <fmt/core.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/assets/Archive.h"
+#include "platform/assets/AssetFile.h"
+#include "platform/assets/Json.h"
+#include "platform/base/Files.h"
+#include "platform/base/Text.h"
+#include "platform/graphics/Bitmap.h"
+#include "platform/graphics/ShelfPacker.h"
+
+namespace Content {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Platform;
+
+constexpr const char* kSettingsFile = "sheet.json";
+/// Transparent pixels around each frame, so that filtering does not bleed a neighbour in.
+constexpr int kPadding = 1;
+
+struct Frame {
+    std::string name;
+    Bitmap picture;
+    PixelRect place;
+};
+
+std::vector<Frame> ReadFrames(const fs::path& folder) {
+    std::vector<fs::path> files;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
+        if (entry.is_regular_file() && KindOf(entry.path().filename().string()) == AssetKind::Image)
+            files.push_back(entry.path());
+    }
+    std::ranges::sort(files);
+    if (files.empty()) throw std::runtime_error(folder.string() + ": a sheet needs at least one image");
+
+    std::vector<Frame> frames;
+    for (const fs::path& file : files) {
+        Result<Bitmap> picture = DecodeImage(*ReadFile(file));
+        if (!picture) throw std::runtime_error(fmt::format("{}: {}", file.string(), picture.error()));
+        frames.push_back({.name = file.stem().string(), .picture = std::move(*picture)});
+    }
+    return frames;
+}
+
+/// Places every frame, and answers the size of the smallest square, a power of two, that holds them.
+int Arrange(std::vector<Frame>& frames, const fs::path& folder) {
+    const auto padded = [](const Frame& frame) {
+        return std::pair(frame.picture.width() + 2 * kPadding, frame.picture.height() + 2 * kPadding);
+    };
+    // Tall frames first fill the rows best; the order of equals stays that of the names.
+    std::vector<Frame*> order;
+    for (Frame& frame : frames) order.push_back(&frame);
+    std::ranges::stable_sort(order, std::greater{}, [](const Frame* frame) { return frame->picture.height(); });
+
+    for (int side = 1; side <= Bitmap::kLargestSide; side *= 2) {
+        ShelfPacker packer;
+        const bool fits = std::ranges::all_of(order, [&](Frame* frame) {
+            const auto [width, height] = padded(*frame);
+            const auto place = packer.Place(width, height, side, side);
+            if (place)
+                frame->place = {place->x + kPadding, place->y + kPadding, frame->picture.width(),
+                                frame->picture.height()};
+            return place.has_value();
+        });
+        if (fits) return side;
+    }
+    throw std::runtime_error(fmt::format("{}: the frames do not fit into {} x {} pixels", folder.string(),
+                                         Bitmap::kLargestSide, Bitmap::kLargestSide));
+}
+
+nlohmann::json DescriptionOf(const fs::path& folder, const std::vector<Frame>& frames) {
+    nlohmann::json description = nlohmann::json::object();
+    if (fs::exists(folder / kSettingsFile)) {
+        const fs::path settings = folder / kSettingsFile;
+        description = *ParseJson(AsText(*ReadFile(settings)), settings.string());
+        if (!description.is_object() || description.contains("sprites"))
+            throw std::runtime_error(settings.string() + ": must be an object without \"sprites\"");
+    }
+    nlohmann::json& sprites = description["sprites"] = nlohmann::json::array();
+    for (const Frame& frame : frames) {
+        const PixelRect& at = frame.place;
+        sprites.push_back({{"name", frame.name}, {"rect", {at.x, at.y, at.width, at.height}}});
+    }
+    return description;
+}
+
+PackedSheet Pack(const fs::path& source, const fs::path& folder) {
+    std::vector<Frame> frames = ReadFrames(folder);
+    for (std::size_t i = 1; i < frames.size(); ++i) {
+        if (frames[i].name == frames[i - 1].name)
+            throw std::runtime_error(fmt::format("{}: two frames are named {}", folder.string(), frames[i].name));
+    }
+    const int side = Arrange(frames, folder);
+    Bitmap sheet(side, side);
+    for (const Frame& frame : frames) {
+        const PixelRect whole{0, 0, frame.picture.width(), frame.picture.height()};
+        sheet.Copy(frame.picture, whole, frame.place.x, frame.place.y);
+    }
+
+    fs::path image = folder;
+    image.replace_extension(".png");
+    const std::string address = image.lexically_relative(source).generic_string();
+    const std::map<std::string, Bytes> files{
+        {address, *EncodePng(sheet)},
+        {Platform::DescriptionOf(address), ToBytes(DescriptionOf(folder, frames).dump())}};
+    return {.address = address, .bundle = *Archive::Write({.addresses = {address}, .main = address}, files)};
+}
+
+}  // namespace
+
+bool IsSheetFolder(const fs::path& folder) {
+    return folder.extension() == kSheetFolderEnding && fs::is_directory(folder);
+}
+
+std::vector<PackedSheet> PackSpriteSheets(const fs::path& source, const std::set<std::string>& addresses) {
+    std::vector<fs::path> folders;
+    const auto options = fs::directory_options::follow_directory_symlink;
+    for (fs::recursive_directory_iterator entry(source, options), end; entry != end; ++entry) {
+        if (entry->path().filename().string().starts_with('.')) {
+            entry.disable_recursion_pending();
+        } else if (IsSheetFolder(entry->path())) {
+            entry.disable_recursion_pending();
+            folders.push_back(entry->path());
+        }
+    }
+    std::ranges::sort(folders);
+
+    std::vector<PackedSheet> sheets;
+    for (const fs::path& folder : folders) {
+        PackedSheet sheet = Pack(source, folder);
+        if (addresses.contains(sheet.address) ||
+            std::ranges::any_of(sheets, [&](const PackedSheet& other) { return other.address == sheet.address; }))
+            throw std::runtime_error(fmt::format("{}: its image {} is there already", folder.string(), sheet.address));
+        sheets.push_back(std::move(sheet));
+    }
+    return sheets;
+}
+
+}  // namespace Content

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <filesystem>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/base/Bytes.h"
+
+// Sprite sheets made from folders of frames. A failure throws an error that names the file.
+namespace Content {
+
+/// A folder whose name ends so ("Hero.sheet") holds the frames of one sheet: the images directly in it, such as
+/// Atk_01.png. It is published as the image beside it ("Hero.png"), whose sprites are the frames under their file
+/// names. A "sheet.json" in the folder gives the image's description its other members, such as "pivot" or "filter".
+inline constexpr std::string_view kSheetFolderEnding = ".sheet";
+
+bool IsSheetFolder(const std::filesystem::path& folder);
+
+/// The address of a sheet's image, and the bundle that holds it with its description.
+struct PackedSheet {
+    std::string address;
+    Platform::Bytes bundle;
+};
+
+/// Packs every sheet folder below the source. A sheet may not stand in the place of one of the addresses.
+std::vector<PackedSheet> PackSpriteSheets(const std::filesystem::path& source, const std::set<std::string>& addresses);
+
+}  // namespace Content
