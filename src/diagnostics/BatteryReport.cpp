@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-#include <fmt/core.h>
+#include <fmt/format.h>
 
 #include "platform/assets/Fields.h"
 #include "platform/async/Waits.h"
@@ -46,6 +46,8 @@ struct PowerState {
         }
     }
 
+    /// The property that Electricity asks for: the current now.
+    std::int32_t s_ParamBattery = kCurrentNow;
     float Voltage = 0;
     int Capacity = 0;
     AndroidObject s_Manager;
@@ -64,7 +66,7 @@ float Power::Electricity() {
     const AndroidObject& manager = s_power->s_Manager;
     if (!manager) return 0;
     try {
-        return ToMa(manager.Call<std::int32_t>("getIntProperty", kCurrentNow));
+        return ToMa(manager.Call<std::int32_t>("getIntProperty", s_power->s_ParamBattery));
     } catch (const AndroidError&) {
         return 0;
     }
@@ -96,7 +98,7 @@ void BatteryReport::OnCreate() {
 Task<> BatteryReport::Report() {
     for (;;) {
         Tick();
-        co_await Delay(1);
+        co_await Delay(m_waitForSeconds);
     }
 }
 
@@ -125,11 +127,20 @@ void BatteryReport::Tick() {
 
 std::string BatteryReport::Describe() const {
     const float ticks = float(m_recordCnt);
-    return fmt::format(
-        "·当前电池温度:{} °C\n·电池最大温度:{} °C\n·电池总电量:{}毫安\n·实时电压:{}伏\n·实时电流:{}毫安\n"
-        "·平均电压:{:.2f}伏\n·平均电流:{:.2f}毫安\n·满电量平均能玩:{:.2f}小时\n",
-        m_curTemperature, m_maxTemperature, Power::Capacity(), Power::Voltage(), m_electricity, m_totalVoltage / ticks,
-        m_totalElectricity / ticks, m_totalCanPlay / ticks);
+    const auto twoDecimals = [](float value) { return fmt::format("{:.2f}", value); };
+    const std::pair<std::string_view, std::string> lines[] = {
+        {"·当前电池温度:{0} °C\n", fmt::to_string(m_curTemperature)},
+        {"·电池最大温度:{0} °C\n", fmt::to_string(m_maxTemperature)},
+        {"·电池总电量:{0}毫安\n", fmt::to_string(Power::Capacity())},
+        {"·实时电压:{0}伏\n", fmt::to_string(Power::Voltage())},
+        {"·实时电流:{0}毫安\n", fmt::to_string(m_electricity)},
+        {"·平均电压:{0}伏\n", twoDecimals(m_totalVoltage / ticks)},
+        {"·平均电流:{0}毫安\n", twoDecimals(m_totalElectricity / ticks)},
+        {"·满电量平均能玩:{0}小时\n", twoDecimals(m_totalCanPlay / ticks)},
+    };
+    std::string report;
+    for (const auto& [line, value] : lines) report += fmt::format(fmt::runtime(line), value);
+    return report;
 }
 
 void BatteryReport::Read(Fields& fields) {

@@ -45,6 +45,8 @@ public:
     Ref<Platform::Text> text;
 
     float m_electricity = 0;
+    /// Seconds of game time between two ticks.
+    float m_waitForSeconds = 1;
     int m_recordCnt = 0;
     /// Hours of play on a full charge, summed over the ticks that measured a current.
     float m_totalCanPlay = 0;

@@ -61,7 +61,7 @@ void FPSComponent::OnFrame() {
 std::string FPSComponent::Line() const {
     if (!m_drawCall || !ShowFPS()) return {};
     const float renderScale = m_renderPipeline ? m_renderPipeline->renderScale : 1;
-    return fmt::format("FPS:{:.0f} DC:{} RS:{}", m_fps, m_avgDrawCall, renderScale);
+    return fmt::format("FPS:{0} DC:{1} RS:{2}", fmt::format("{:.0f}", m_fps), m_avgDrawCall, renderScale);
 }
 
 void FPSComponent::OnGui() {

@@ -10,30 +10,24 @@
 
 using namespace Platform;
 
-namespace {
-
-RunLocal<Weak<GyroscopeInputManager>> s_instance;
-
-}  // namespace
-
 Ref<GyroscopeInputManager> GyroscopeInputManager::Instance() {
-    if (!*s_instance) {
+    if (!*sInstance) {
         const auto object = SceneObject::Create("GyroscopeInputManager");
-        *s_instance = object->AddComponent<GyroscopeInputManager>().get();
+        *sInstance = object->AddComponent<GyroscopeInputManager>().get();
         object->KeepAcrossScenes();
     }
-    return s_instance->get();
+    return sInstance->get();
 }
 
 template <class Change>
 void GyroscopeInputManager::Handlers::Swap(const Change& change) {
-    std::shared_ptr<const List> old = m_list.load();
+    std::shared_ptr<const List> old = std::atomic_load(&m_list);
     std::shared_ptr<const List> next;
     do {
         List list = old ? *old : List();
         change(list);
         next = list.empty() ? nullptr : std::make_shared<const List>(std::move(list));
-    } while (!m_list.compare_exchange_weak(old, next));
+    } while (!std::atomic_compare_exchange_weak(&m_list, &old, next));
 }
 
 void GyroscopeInputManager::Handlers::Add(Handler handler) {
@@ -50,23 +44,24 @@ void GyroscopeInputManager::Handlers::Remove(const Handler& handler) {
 }
 
 void GyroscopeInputManager::OnCreate() {
-    if (GyroscopeInputManager* other = s_instance->get(); other && other != this) Destroy(Ref(other));
-    *s_instance = this;
+    if (GyroscopeInputManager* other = sInstance->get(); other && other != this) Destroy(Ref(other));
+    *sInstance = this;
 }
 
 void GyroscopeInputManager::OnFirstFrame() {
     mSupportsGyroscope = Gyroscope::supported();
-    Gyroscope::Current().enabled = true;
+    mGyro = &Gyroscope::Current();
+    mGyro->enabled = true;
 }
 
 void GyroscopeInputManager::OnFrame() {
     if (!mSupportsGyroscope) return;
-    const Vector3 euler = ToEuler(Gyroscope::Current().attitude());
+    const Vector3 euler = ToEuler(mGyro->attitude());
     // fmod keeps the dividend's sign, so x and y land in (-360, 0].
     const Vector3 next(std::fmod(-euler.x, 360.0f), std::fmod(-euler.y, 360.0f), std::fmod(euler.z, 360.0f));
     if (next == mAngle) return;
     mAngle = next;
-    if (const auto handlers = OnGyroscopeChg.m_list.load()) {
+    if (const auto handlers = std::atomic_load(&OnGyroscopeChg.m_list)) {
         for (const Handler& handler : *handlers) handler(*this, next.x, next.y, next.z);
     }
 }

@@ -6,11 +6,13 @@
 
 #include "platform/base/Delegate.h"
 #include "platform/base/Math.h"
+#include "platform/base/RunLocal.h"
 #include "platform/scene/Component.h"
 
 namespace Platform {
 class Fields;
-}
+class Gyroscope;
+}  // namespace Platform
 
 /// Publishes the device's attitude as Euler angles in degrees, from its frame callback, whenever they change. It
 /// makes itself on first use, on an object kept across scene loads, and the newest instance wins.
@@ -29,7 +31,7 @@ public:
         void Add(Handler handler);
         /// Takes out the last entry that equals the handler.
         void Remove(const Handler& handler);
-        bool empty() const { return !m_list.load(); }
+        bool empty() const { return !std::atomic_load(&m_list); }
 
     private:
         friend class GyroscopeInputManager;
@@ -39,7 +41,8 @@ public:
         template <class Change>
         void Swap(const Change& change);
 
-        std::atomic<std::shared_ptr<const List>> m_list;
+        // Reached through the atomic shared_ptr functions alone, whose locks the thread checker understands.
+        std::shared_ptr<const List> m_list;
     };
 
     Handlers OnGyroscopeChg;
@@ -53,7 +56,11 @@ private:
     void OnFirstFrame() override;
     void OnFrame() override;
 
+    static inline RunLocal<Platform::Weak<GyroscopeInputManager>> sInstance;
+
     bool mSupportsGyroscope = false;
+    /// Taken and enabled at the first frame.
+    Platform::Gyroscope* mGyro = nullptr;
     Platform::Vector3 mAngle;
 };
 
