@@ -1,6 +1,9 @@
 #include "camera/BattleMainCamera.h"
+#include "camera/CameraTypes.h"
 #include "core/Hub.h"
 #include "core/TimelineMgr.h"
+#include "platform/assets/Resources.h"
+#include "platform/assets/TypeTable.h"
 #include "platform/device/Device.h"
 #include "platform/scene/SceneObject.h"
 #include "support/EngineTest.h"
@@ -168,6 +171,38 @@ TEST_F(BattleCameraTest, TheConfinerKeepsTheViewInsideForTheSizeItWasLastToldOf)
     Step();
     EXPECT_EQ(camera->orthographicSize, 60);
     EXPECT_NEAR(camera->transform()->position().y, 0, 1e-4);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(BattleCameraTest, AnAuthoredBattleViewDrivesItsCameraThroughItsRig) {
+    QelEngine::AddCameraTypes(Platform::TypeTable::Current());
+    // The rig stands beside the camera that it moves, never above it.
+    folder.Write("app/Resources/Battle.prefab", R"({"children": [
+        {"name": "BattleView", "components": [
+            {"type": "Camera"},
+            {"type": "BattleMainCamera", "virtualCamera": "#Rig", "confiner2D": "#Rig", "childCamera": ["#Overlay"],
+             "UnitInScreen": 12}]},
+        {"name": "Rig", "position": [100, 3, 0], "components": [
+            {"type": "VirtualCamera", "output": "#BattleView", "orthographicSize": 2},
+            {"type": "Confiner2D", "boundingShape": [-20, -20, 40, 40]},
+            {"type": "NoiseChannel", "amplitude": [1, 1], "frequency": 4}]},
+        {"name": "Overlay", "components": [{"type": "Camera"}]}]})");
+
+    Platform::Resources::Load<SceneObject>("Battle")->Instantiate();
+    Step();
+    const auto view = SceneObject::Find("BattleView");
+    const auto battle = view->GetComponent<BattleMainCamera>();
+    EXPECT_EQ(BattleMainCamera::BattleCamera(), view->GetComponent<Camera>());
+    EXPECT_FLOAT_EQ(BattleMainCamera::CurrentOrthoSize(), 12 / (2 * 0.5625f));
+    EXPECT_EQ(battle->noise()->frequency, 4);
+    const float halfWidth = BattleMainCamera::CurrentOrthoSize() * 0.5625f;
+    EXPECT_FLOAT_EQ(view->transform()->position().x, 20 - halfWidth);
+    EXPECT_FLOAT_EQ(view->transform()->position().y, 3);
+    EXPECT_EQ(SceneObject::Find("Overlay")->GetComponent<Camera>()->orthographicSize,
+              BattleMainCamera::CurrentOrthoSize());
 }
 
 }  // namespace
