@@ -4,9 +4,9 @@
 #include <fmt/core.h>
 #include <sys/resource.h>
 
-#include "PackageTest.h"
 #include "platform/base/Files.h"
 #include "platform/base/Text.h"
+#include "support/PackageTest.h"
 
 // What a server, the disk or a killed process may do to a package. Each ends in a reported failure or in a repair,
 // leaves no partial file under a final name, and writes nothing outside the cache.

@@ -3,9 +3,9 @@
 
 #include <fmt/core.h>
 
-#include "PackageTest.h"
 #include "platform/assets/TextAsset.h"
 #include "platform/base/Files.h"
+#include "support/PackageTest.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "PackageTest.h"
 #include "platform/assets/TextAsset.h"
 #include "platform/packages/PackageManager.h"
 #include "platform/packages/TimeBudget.h"
 #include "qel-content/Publisher.h"
+#include "support/PackageTest.h"
 
 namespace {
 

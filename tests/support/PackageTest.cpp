@@ -1,4 +1,4 @@
-#include "PackageTest.h"
+#include "support/PackageTest.h"
 
 #include <algorithm>
 
@@ -27,17 +27,19 @@ void PackageTest::Add(const std::string& address, std::string_view content) cons
     folder.Write("content/" + address, content);
 }
 
-Manifest PackageTest::Publish(const std::string& version) const {
-    return Content::Publish({.source = folder / "content", .version = version, .folder = folder / "cdn/CDN/PC"});
+Manifest PackageTest::Publish(const std::string& version, const IEncryptionServices* encryption) const {
+    return Content::Publish(
+        {.source = folder / "content", .version = version, .folder = folder / "cdn/CDN/PC", .encryption = encryption});
 }
 
 std::string PackageTest::Published(const BundleInfo& bundle) const {
     return folder.Read("cdn" + PathOf(bundle.fileName()));
 }
 
-void PackageTest::Open(PlayMode mode) {
+void PackageTest::Open(PackageSetup setup) {
+    if (!setup.remote) setup.remote = remote;
     package = PackageManager::Create("Brume");
-    const Ref<Operation> initialized = package->Initialize({.mode = mode, .remote = remote});
+    const Ref<Operation> initialized = package->Initialize(std::move(setup));
     if (!Succeeds(initialized)) throw std::runtime_error(initialized->error());
 }
 

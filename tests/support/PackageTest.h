@@ -33,13 +33,16 @@ protected:
     ~PackageTest() override;
 
     void Add(const std::string& address, std::string_view content) const;
-    Platform::Manifest Publish(const std::string& version = "1") const;
+    Platform::Manifest Publish(const std::string& version = "1",
+                               const Platform::IEncryptionServices* encryption = nullptr) const;
     /// The published path of a file, as the server serves it.
     static std::string PathOf(const std::string& fileName) { return "/CDN/PC/" + fileName; }
     std::string Published(const Platform::BundleInfo& bundle) const;
 
     /// Creates the package and initializes it; throws when that fails.
-    void Open(Platform::PlayMode mode = Platform::PlayMode::Host);
+    void Open(Platform::PlayMode mode = Platform::PlayMode::Host) { Open({.mode = mode}); }
+    /// Without remote services it takes `remote`.
+    void Open(Platform::PackageSetup setup);
     /// Closes the package and forgets it, as a quitting app does.
     void Close();
     /// Version and manifest; throws when either fails.
