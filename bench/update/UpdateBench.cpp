@@ -198,7 +198,8 @@ void DownloadPeer(benchmark::State& state, Publication& publication) {
         }
     }
     const std::string command = fmt::format(
-        "curl --silent --show-error --fail --parallel --parallel-max 10 -K '{0}' && openssl dgst -sha256 "
+        "curl --silent --show-error --no-progress-meter --fail --parallel --parallel-max 10 -K '{0}' && openssl dgst "
+        "-sha256 "
         "'{1}'/*.bundle "
         ">/dev/null",
         config.string(), out.string());
