@@ -25,7 +25,7 @@ protected:
             events.push_back(fmt::format("begin {} {}", file, size));
         };
         downloader.onProgress = [this](int totalCount, int count, std::int64_t totalBytes, std::int64_t bytes) {
-            progress.push_back(fmt::format("{}/{} {}/{}", count, totalCount, bytes, totalBytes));
+            progress.push_back({count, totalCount, bytes, totalBytes});
         };
         downloader.onFileError = [this](const std::string& file, const std::string& error) {
             events.push_back(fmt::format("error {} {}", file, error));
@@ -34,7 +34,8 @@ protected:
     }
 
     std::vector<std::string> events;
-    std::vector<std::string> progress;
+    /// Count, total count, bytes, total bytes.
+    std::vector<std::array<std::int64_t, 4>> progress;
 };
 
 TEST_F(DownloadTest, FetchesOnlyWhatIsMissingAndTellsOfIt) {
@@ -57,8 +58,12 @@ TEST_F(DownloadTest, FetchesOnlyWhatIsMissingAndTellsOfIt) {
         begun.push_back(fmt::format("begin {} {}", bundle.fileName(), bundle.size));
     begun.push_back("over true");
     EXPECT_THAT(events, ElementsAreArray(begun));
-    EXPECT_EQ(progress.back(), fmt::format("2/2 {0}/{0}", downloader->totalBytes()));
-    EXPECT_TRUE(std::ranges::is_sorted(progress)) << "no number goes back";
+    const std::int64_t total = downloader->totalBytes();
+    EXPECT_EQ(progress.back(), (std::array<std::int64_t, 4>{2, 2, total, total}));
+    for (std::size_t i = 1; i < progress.size(); ++i) {
+        EXPECT_TRUE(progress[i][0] >= progress[i - 1][0] && progress[i][2] >= progress[i - 1][2])
+            << "no number goes back";
+    }
     EXPECT_FLOAT_EQ(downloader->progress(), 1);
     EXPECT_THAT(Cached(), ElementsAre(first.bundles()[0].fileName(), first.bundles()[1].fileName(), "last.manifest"));
 
