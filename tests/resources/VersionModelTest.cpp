@@ -112,14 +112,15 @@ TEST_F(VersionModelTest, ANormalQuitLosesNothingAndTheNextStartDownloadsNoBundle
 
 TEST_F(VersionModelTest, ARetryClearsTheCacheButNeverWhatTheFreshFrontDownloads) {
     PublishAndUpdate();
-    const VersionModel* old = &front();
+    const Ref<Package> old = front().package();
     const auto loader = res->LoadAsset<TextAsset>("Assets/ResOnline/Main/start.txt");
     Await(loader->WaitForHandle());
 
     // The update's retry disposes and initializes the resource manager in one go.
     EngineLayer::Dispose(*res);
     EngineLayer::Init(*res);
-    EXPECT_NE(&front(), old);
+    EXPECT_TRUE(old->closed());
+    EXPECT_NE(front().package(), old);
     ASSERT_TRUE(Update());
     EXPECT_EQ(BundleRequests(), 4) << "everything came again";
     StepFrames(5);
