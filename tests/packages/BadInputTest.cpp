@@ -38,7 +38,7 @@ protected:
     }
 };
 
-TEST_F(BadInputTest, AVersionThatIsNoPlainNameIsRefused) {
+TEST_F(BadInputTest, ABadVersionAnswerFailsTheRequest) {
     Publish();
     Open();
     const struct {
@@ -51,6 +51,7 @@ TEST_F(BadInputTest, AVersionThatIsNoPlainNameIsRefused) {
         {"nothing", {.body = ""}},
         {"endless", {.body = "1111111111", .then = Then::RepeatForever}},
         {"cut short", {.body = "1", .then = Then::Disconnect}},
+        {"stalled", {.body = "1", .then = Then::Stall}},
         {"a local file",
          {.status = 302, .headers = {{"Location", "file://" + (folder / "cdn/CDN/PC/Brume.version").string()}}}},
         {"missing", {.status = 404}},
@@ -58,7 +59,7 @@ TEST_F(BadInputTest, AVersionThatIsNoPlainNameIsRefused) {
     for (const auto& [what, reply] : cases) {
         SCOPED_TRACE(what);
         server.Answer("/CDN/PC/Brume.version", reply);
-        const auto version = package->RequestVersion(5);
+        const auto version = package->RequestVersion(0.5f);
         EXPECT_FALSE(Succeeds(version));
         EXPECT_THAT(version->error(), HasSubstr("Brume.version"));
         EXPECT_EQ(version->result(), "");
@@ -92,11 +93,12 @@ TEST_F(BadInputTest, AManifestThatIsNotWhatItShouldBeIsRefused) {
         {"a negative size", {.body = changed(fmt::format(R"("size": {})", bundle.size), R"("size": -1)")}},
         {"cut short", {.body = good.substr(0, good.size() / 2)}},
         {"endless", {.body = std::string(1 << 20, ' '), .then = Then::RepeatForever}},
+        {"stalled", {.body = good.substr(0, 10), .then = Then::Stall}},
     };
     for (const auto& [what, reply] : cases) {
         SCOPED_TRACE(what);
         server.Answer("/CDN/PC/Brume_1.manifest", reply);
-        const Ref<Operation> update = package->UpdateManifest("1", 5);
+        const Ref<Operation> update = package->UpdateManifest("1", 0.5f);
         EXPECT_FALSE(Succeeds(update));
         EXPECT_THAT(update->error(), HasSubstr("Brume_1.manifest"));
         EXPECT_THROW(Await(package->CreateDownloader({}, {})), std::logic_error) << "no manifest was taken";
