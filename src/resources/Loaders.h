@@ -31,13 +31,13 @@ public:
     Asset GetAssetForce() override { return Read(); }
 
     void Release() override {
-        if (std::exchange(m_isRelease, true)) return;
+        if (std::exchange(_isRelease, true)) return;
         if (m_handle) m_handle->Release();
         // A loader may be released while the run ends, when the table is gone.
         if (auto* counts = LoadedHandles.Peek()) --(*counts)[m_path];
     }
 
-    Task<> WaitForHandle() override { return m_isRelease || !m_handle ? Platform::CompletedTask() : m_handle->task(); }
+    Task<> WaitForHandle() override { return _isRelease || !m_handle ? Platform::CompletedTask() : m_handle->task(); }
 
     const std::string& Path() const { return m_path; }
     const Ref<Platform::PackageHandle>& Handle() const { return m_handle; }
@@ -61,7 +61,7 @@ protected:
 private:
     std::string m_path;
     Ref<Platform::PackageHandle> m_handle;
-    bool m_isRelease = false;
+    bool _isRelease = false;
 };
 
 /// Answers null for an asset that is not a T.

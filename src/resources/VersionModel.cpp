@@ -43,19 +43,21 @@ int AskResult() {
 class VersionModel::RemoteServices final : public IRemoteServices {
 public:
     RemoteServices(std::string defaultHostServer, std::string fallbackHostServer)
-        : m_defaultHostServer(std::move(defaultHostServer)), m_fallbackHostServer(std::move(fallbackHostServer)) {}
+        : _defaultHostServer(std::move(defaultHostServer)), _fallbackHostServer(std::move(fallbackHostServer)) {}
 
-    std::string MainUrl(const std::string& fileName) const override { return m_defaultHostServer + "/" + fileName; }
-    std::string FallbackUrl(const std::string& fileName) const override {
-        return m_fallbackHostServer + "/" + fileName;
-    }
+    std::string MainUrl(const std::string& fileName) const override { return _defaultHostServer + "/" + fileName; }
+    std::string FallbackUrl(const std::string& fileName) const override { return _fallbackHostServer + "/" + fileName; }
 
 private:
-    std::string m_defaultHostServer;
-    std::string m_fallbackHostServer;
+    std::string _defaultHostServer;
+    std::string _fallbackHostServer;
 };
 
 void VersionModel::Init() {
+    InitAssetSystem();
+}
+
+void VersionModel::InitAssetSystem() {
     m_currStep = eResStep::Init;
     if (!PackageManager::initialized()) {
         TimeBudget::milliseconds(TimeBudget::kNoLimit);
@@ -122,7 +124,7 @@ Task<bool> VersionModel::RequestPackageDownload() {
     ForwardEventsOf(*downloader);
     downloader->Begin();
     if (!co_await Run(downloader)) co_return false;
-    OnDownloadProgressCallback(count, count, bytes, bytes);
+    OnDownloadProgressUpdateFunction(count, count, bytes, bytes);
     co_return true;
 }
 
@@ -133,10 +135,27 @@ Task<bool> VersionModel::AskToDownload(int totalCount, std::int64_t totalBytes) 
 }
 
 void VersionModel::ForwardEventsOf(Downloader& downloader) {
-    downloader.onFileBegin = {this, [this](auto&&... event) { OnStartDownloadFileCallback(event...); }};
-    downloader.onProgress = {this, [this](auto... event) { OnDownloadProgressCallback(event...); }};
-    downloader.onFileError = {this, [this](auto&&... event) { OnOperErrorCallback(event...); }};
-    downloader.onOver = {this, [this](bool succeeded) { OnOperOverCallback(succeeded); }};
+    downloader.onFileBegin = {this, &VersionModel::OnStartDownloadFileFunction};
+    downloader.onProgress = {this, &VersionModel::OnDownloadProgressUpdateFunction};
+    downloader.onFileError = {this, &VersionModel::OnDownloadErrorFunction};
+    downloader.onOver = {this, &VersionModel::OnDownloadOverFunction};
+}
+
+void VersionModel::OnStartDownloadFileFunction(const std::string& fileName, std::int64_t sizeBytes) {
+    OnStartDownloadFileCallback(fileName, sizeBytes);
+}
+
+void VersionModel::OnDownloadProgressUpdateFunction(int totalCount, int currentCount, std::int64_t totalBytes,
+                                                    std::int64_t currentBytes) {
+    OnDownloadProgressCallback(totalCount, currentCount, totalBytes, currentBytes);
+}
+
+void VersionModel::OnDownloadErrorFunction(const std::string& fileName, const std::string& error) {
+    OnOperErrorCallback(fileName, error);
+}
+
+void VersionModel::OnDownloadOverFunction(bool succeeded) {
+    OnOperOverCallback(succeeded);
 }
 
 Task<bool> VersionModel::Run(Ref<Operation> operation) {

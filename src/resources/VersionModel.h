@@ -66,9 +66,15 @@ private:
     static std::string GetHostServerURL();
     static Task<> Retire(Ref<Platform::Package> package, Platform::Weak<VersionModel> front);
 
+    void InitAssetSystem();
     Task<bool> RequestPackageDownload();
     Task<bool> AskToDownload(int totalCount, std::int64_t totalBytes);
     void ForwardEventsOf(Platform::Downloader& downloader);
+    void OnStartDownloadFileFunction(const std::string& fileName, std::int64_t sizeBytes);
+    void OnDownloadProgressUpdateFunction(int totalCount, int currentCount, std::int64_t totalBytes,
+                                          std::int64_t currentBytes);
+    void OnDownloadErrorFunction(const std::string& fileName, const std::string& error);
+    void OnDownloadOverFunction(bool succeeded);
     /// Makes it the current operation, waits for it and reports its failure.
     Task<bool> Run(Ref<Platform::Operation> operation);
     Platform::Package& livePackage() const;

@@ -1,4 +1,5 @@
 #include "core/EngineLayer.h"
+#include "platform/assets/Bundle.h"
 #include "platform/assets/TextAsset.h"
 #include "platform/graphics/SpriteAtlas.h"
 #include "support/ResourceTest.h"
@@ -92,6 +93,23 @@ TEST_F(LoaderTest, ATemplateGivesNewInstancesAndOneSharedOne) {
     loader->Release();
     Await(res->UnloadUnusedAssets());
     EXPECT_TRUE(orphan.Get());
+}
+
+TEST_F(LoaderTest, WhenTheSharedInstanceCannotBeMadeEveryCallerGetsThatError) {
+    // A handle whose asset is a plain object, which cannot be instantiated.
+    const auto opened = [](Ref<Bundle> bundle) -> Task<Result<Ref<Bundle>>> { co_return bundle; };
+    const auto shared =
+        std::make_shared<SharedBundle>(SharedBundle{.opening = opened(Bundle::OverFolder(folder / "content"))});
+    const auto plain = [](const Objects&) -> Result<Objects> { return Objects{SceneObject::Create("Plain")}; };
+    const auto loader = std::make_shared<Manager::Model::GameObjectLoader>(
+        "Hero.prefab", Make<PackageHandle>("Hero.prefab", shared, plain));
+
+    const std::array callers{loader->GetGameObject(), loader->GetGameObject(), loader->GetGameObject()};
+    for (const Task<Ref<SceneObject>>& caller : callers) {
+        EXPECT_THAT([&] { Await(caller); }, ThrowsMessage<std::logic_error>(HasSubstr("cannot be instantiated")));
+    }
+    EXPECT_THROW(Await(loader->GetGameObject()), std::logic_error);
+    loader->Release();
 }
 
 TEST_F(LoaderTest, ASceneJoinsOrReplacesTheLoadedOnes) {

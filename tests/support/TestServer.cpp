@@ -36,7 +36,8 @@ struct TestServer::State {
         const Reply reply = ReplyTo(request);
         response.status = reply.status;
         response.headers.insert(reply.headers.begin(), reply.headers.end());
-        if (reply.then == Then::Finish) return response.set_content(reply.body, kContentType);
+        if (reply.then == Then::Finish && reply.pieces <= 1) return response.set_content(reply.body, kContentType);
+        if (reply.then == Then::Finish) return SendInPieces(reply, response);
 
         constexpr std::size_t kAnnounced = std::size_t{1} << 40;
         response.set_content_provider(kAnnounced, kContentType, [this, reply](auto, auto, httplib::DataSink& sink) {
@@ -45,6 +46,19 @@ struct TestServer::State {
             if (reply.then == Then::Stall) stopped.wait(lock, [this] { return stopping; });
             return sent && reply.then == Then::RepeatForever && !stopping;
         });
+    }
+
+    void SendInPieces(const Reply& reply, httplib::Response& response) {
+        const std::size_t piece = (reply.body.size() + reply.pieces - 1) / reply.pieces;
+        const auto pause = std::chrono::duration<double>(reply.pieceSeconds);
+        response.set_content_provider(reply.body.size(), kContentType,
+                                      [this, reply, piece, pause](std::size_t offset, std::size_t, auto& sink) {
+                                          std::unique_lock lock(mutex);
+                                          if (stopped.wait_for(lock, pause, [this] { return stopping; })) return false;
+                                          lock.unlock();
+                                          const std::string_view rest = std::string_view(reply.body).substr(offset);
+                                          return sink.write(rest.data(), std::min(piece, rest.size()));
+                                      });
     }
 
     static constexpr const char* kContentType = "application/octet-stream";

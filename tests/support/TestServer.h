@@ -30,6 +30,9 @@ public:
         std::string body;
         std::map<std::string, std::string> headers;
         Then then = Then::Finish;
+        /// A finished body goes out in that many pieces, each after a pause, as over a slow link.
+        int pieces = 1;
+        double pieceSeconds = 0;
     };
 
     /// Runs on one of the server's threads.

@@ -1,0 +1,118 @@
+#include <fmt/core.h>
+#include <nlohmann/json.hpp>
+
+#include "platform/code/Signature.h"
+#include "platform/net/WebRequest.h"
+#include "qel-content/ContentServer.h"
+#include "qel-content/Publisher.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+using namespace Platform;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::ThrowsMessage;
+namespace fs = std::filesystem;
+
+class ContentToolTest : public Testing::EngineTest {
+protected:
+    ContentToolTest() {
+        folder.Write("content/a.txt", "first");
+        folder.Write("content/code/game.so", "machine code");
+        folder.Write("content/package.json", R"({"tags": {"code/": ["main"]}, "sign": ["code/"]})");
+        Content::MakeKeys(folder / "keys");
+    }
+
+    Manifest Pack(const std::string& version) const {
+        return Content::Publish({.source = folder / "content",
+                                 .version = version,
+                                 .signingKey = folder / "keys/signing.pem",
+                                 .folder = folder / "cdn/CDN/PC"});
+    }
+
+    std::map<std::string, fs::file_time_type> Published() const {
+        std::map<std::string, fs::file_time_type> files;
+        for (const auto& entry : fs::directory_iterator(folder / "cdn/CDN/PC"))
+            files[entry.path().filename()] = entry.last_write_time();
+        return files;
+    }
+};
+
+TEST_F(ContentToolTest, PackingIsReproducibleAndKeepsTheFilesOfOlderVersions) {
+    const Manifest first = Pack("1");
+    ASSERT_EQ(first.bundles().size(), 3);
+    const BundleInfo& signature = *first.Find(SignatureAddressOf("code/game.so"));
+    EXPECT_THAT(signature.tags, ElementsAre("main"));
+    EXPECT_THAT(first.Find("code/game.so")->tags, ElementsAre("main"));
+    EXPECT_TRUE(first.Find("a.txt")->tags.empty());
+    const auto before = Published();
+
+    EXPECT_EQ(Pack("1").ToJson(), first.ToJson());
+    EXPECT_EQ(Published(), before) << "a file that is already right is not written again";
+
+    folder.Write("content/a.txt", "changed");
+    const Manifest second = Pack("2");
+    EXPECT_NE(second.Find("a.txt")->sha256, first.Find("a.txt")->sha256);
+    EXPECT_EQ(second.Find("code/game.so")->sha256, first.Find("code/game.so")->sha256);
+    EXPECT_EQ(folder.Read("cdn/CDN/PC/Brume.version"), "2");
+    EXPECT_EQ(Published().size(), before.size() + 2) << "the new bundle and the new manifest";
+}
+
+TEST_F(ContentToolTest, PackingRefusesWhatWouldGoWrong) {
+    const auto refuses = [&](Content::Publication publication, const std::string& message) {
+        SCOPED_TRACE(message);
+        EXPECT_THAT([&] { Content::Publish(publication); }, ThrowsMessage<std::runtime_error>(HasSubstr(message)));
+    };
+    const Content::Publication good{.source = folder / "content",
+                                    .version = "1",
+                                    .signingKey = folder / "keys/signing.pem",
+                                    .folder = folder / "cdn/CDN/PC"};
+    Content::Publication publication = good;
+    publication.version = "../1";
+    refuses(publication, "--version \"../1\"");
+    publication = good;
+    publication.signingKey.clear();
+    refuses(publication, "--key is needed");
+    publication = good;
+    publication.folder = folder / "content/out";
+    refuses(publication, "must not lie inside the source folder");
+    publication = good;
+    publication.source = folder / "nothing";
+    refuses(publication, "nothing: not a folder");
+    EXPECT_FALSE(fs::exists(folder / "cdn"));
+
+    EXPECT_THAT([&] { Content::MakeKeys(folder / "keys"); },
+                ThrowsMessage<std::runtime_error>(HasSubstr("signing.pem: exists already")));
+    EXPECT_EQ(fs::status(folder / "keys/signing.pem").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(ContentToolTest, TheServerAnswersTheAccountRequestsAndServesItsFolderOnly) {
+    Pack("1");
+    folder.Write("secret.txt", "outside");
+    const Content::ContentServer server(folder / "cdn", 0);
+    const auto post = [&](const std::string& path, std::string body) {
+        return Await(WebRequest{.url = server.url() + path, .method = "POST", .body = std::move(body)}.Send());
+    };
+    const auto get = [&](const std::string& path) { return Await(WebRequest{.url = server.url() + path}.Send()); };
+
+    const WebResponse config = post("/accsvr/urlConfig/getConfig", R"({"game_key": "k", "accountId": ""})");
+    ASSERT_TRUE(config.succeeded()) << config.error;
+    const auto answer = nlohmann::json::parse(config.text());
+    EXPECT_EQ(answer.at("updateUrl"), server.url());
+    EXPECT_EQ(answer.at("need_forceupdate"), 0);
+    EXPECT_EQ(answer.at("isss"), 0);
+
+    EXPECT_EQ(post("/accsvr/beforeEnterGameDot/addDot", "{\"clientType\": 1,\n\"x\": 2}").text(), "{}");
+    EXPECT_THAT(console.TakeInfos(), testing::Contains("tracking {\"clientType\": 1, \"x\": 2}"));
+
+    EXPECT_EQ(get("/CDN/PC/Brume.version").text(), "1");
+    EXPECT_EQ(get("/").status, 200);
+    for (const char* outside : {"/%2e%2e/secret.txt", "/CDN/%2E%2E/%2e%2e/secret.txt", "/CDN/PC", "/CDN/PC/missing"}) {
+        SCOPED_TRACE(outside);
+        EXPECT_EQ(get(outside).status, 404);
+    }
+}
+
+}  // namespace
