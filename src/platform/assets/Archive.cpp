@@ -34,10 +34,6 @@ ZipBuffer BufferOver(ByteView bytes) {
 
 /// The archive takes a share of the buffer.
 Result<Zip> OpenZip(const ZipBuffer& buffer, int flags) {
-    // Opening turns each entry's DOS time into local time, and while TZ is unset the C library sets its time zone up
-    // anew at every such call, writing state that all threads share.
-    static std::mutex timeZone;
-    const std::scoped_lock lock(timeZone);
     zip_error_t error;
     zip_error_init(&error);
     const CHandle<zip_error_t, zip_error_fini> cleanup(&error);
