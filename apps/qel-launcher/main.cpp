@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <optional>
+#include <stdexcept>
 
 #include <CLI/CLI.hpp>
 #include <fmt/core.h>
@@ -54,6 +55,18 @@ std::string CheckSize(const std::string& text) {
     return fmt::format("must be WIDTHxHEIGHT with sides of 1 to {} pixels, not {}", Bitmap::kLargestSide, text);
 }
 
+std::string CheckSeconds(const std::string& text) {
+    std::size_t end = 0;
+    double seconds = -1;
+    try {
+        seconds = std::stod(text, &end);
+    } catch (const std::logic_error&) {
+        end = 0;
+    }
+    if (end == text.size() && seconds >= 0) return {};
+    return fmt::format("must be a number of seconds, 0 or more, not {}", text);
+}
+
 int Fail(std::string_view line) {
     Console::Error(line);
     return 1;
@@ -87,8 +100,9 @@ int RunApp(const Options& options) {
     if (!display) return Fail(display.error());
 
     Device device = Device::ThisMachine();
-    device.appFolder = options.app;
-    device.dataFolder = options.data;
+    // Absolute, so that addresses made from them hold wherever they are used.
+    device.appFolder = fs::absolute(options.app).lexically_normal();
+    device.dataFolder = fs::absolute(options.data).lexically_normal();
     // A display describes itself; without one, this is the screen.
     device.screenWidth = size.width;
     device.screenHeight = size.height;
@@ -120,7 +134,7 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"window", "offscreen", "none"}))
         ->capture_default_str();
     cli.add_option("--size", options.size, "The screen, as WIDTHxHEIGHT")->check(CheckSize)->capture_default_str();
-    cli.add_option("--seconds", options.seconds, "Quits after that many seconds")->check(CLI::NonNegativeNumber);
+    cli.add_option("--seconds", options.seconds, "Quits after that many seconds")->check(CheckSeconds);
     cli.add_option("--screenshot", options.screenshot, "Saves the last frame there, as PNG");
     CLI11_PARSE(cli, argc, argv);
     if (!options.screenshot.empty() && options.display == "none")
