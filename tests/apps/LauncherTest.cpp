@@ -31,10 +31,11 @@ protected:
             {"components": [{"type": "SpriteRenderer", "sprite": {"asset": "Square.png"}}]}]})");
     }
 
-    /// The driver of a display leaks as it unloads, which is not the launcher's to answer for.
+    /// The driver of a display leaks as it unloads, which is not the launcher's to answer for: only a run with
+    /// `--display none` is checked for leaks.
     ChildProcess Launch(std::vector<std::string> options, std::map<std::string, std::string> environment = {}) {
+        if (std::ranges::find(options, "none") == options.end()) environment.emplace("ASAN_OPTIONS", "detect_leaks=0");
         options.insert(options.begin(), QEL_LAUNCHER);
-        environment.emplace("ASAN_OPTIONS", "detect_leaks=0");
         return ChildProcess(options, folder.path(), environment);
     }
 
