@@ -19,7 +19,7 @@ void SmoothSlider::value(float value) {
 void SmoothSlider::Read(Fields& fields) {
     fields.Read("mSlider", mSlider);
     fields.Read("speed", speed);
-    fields.Read("targetValue", targetValue);
+    fields.Read("targetValue", targetValue, 0.0f, 1.0f);
 }
 
 void SmoothSlider::OnCreate() {

@@ -19,9 +19,9 @@ constexpr Color32 kBackground{0, 0, 255, 255}, kRed{255, 0, 0, 255};
 
 /// An app whose start scene shows a red square, four units a side, in the middle of a blue screen ten units high, and
 /// the launcher to run it.
-class LauncherTest : public testing::Test {
+class QelLauncherTest : public testing::Test {
 protected:
-    LauncherTest() {
+    QelLauncherTest() {
         folder.Write("app/app.json",
                      R"({"identifier": "org.example.square", "version": "2.0", "startScene": "Start"})");
         folder.Write("app/Resources/Square.png", AsText(*EncodePng(Bitmap(1, 1, kRed))));
@@ -50,14 +50,14 @@ protected:
     TempFolder folder;
 };
 
-TEST_F(LauncherTest, HelpNamesEveryOption) {
+TEST_F(QelLauncherTest, HelpNamesEveryOption) {
     ChildProcess launcher = Launch({"--help"});
     EXPECT_EQ(launcher.Wait(), 0);
     for (const char* option : {"--app", "--data", "--display", "--size", "--seconds", "--screenshot"})
         EXPECT_THAT(launcher.output(), HasSubstr(option));
 }
 
-TEST_F(LauncherTest, BadInputIsOneLineThatNamesTheOptionOrFile) {
+TEST_F(QelLauncherTest, BadInputIsOneLineThatNamesTheOptionOrFile) {
     folder.Write("file", "");
     folder.Write("empty/readme.txt", "");
     const std::string app = (folder / "app").string(), data = (folder / "data").string();
@@ -84,7 +84,7 @@ TEST_F(LauncherTest, BadInputIsOneLineThatNamesTheOptionOrFile) {
     }
 }
 
-TEST_F(LauncherTest, OpensTheStartSceneOffscreenAndSavesTheLastFrame) {
+TEST_F(QelLauncherTest, OpensTheStartSceneOffscreenAndSavesTheLastFrame) {
     ChildProcess launcher = Launch(Runs({"--display", "offscreen", "--size", "64x48", "--seconds", "0.2",
                                          "--screenshot", (folder / "shot.png").string()}));
     ASSERT_EQ(launcher.Wait(), 0) << launcher.errors();
@@ -97,7 +97,7 @@ TEST_F(LauncherTest, OpensTheStartSceneOffscreenAndSavesTheLastFrame) {
     EXPECT_EQ(shot.at(2, 2), kBackground);
 }
 
-TEST_F(LauncherTest, SigtermEndsTheRunCleanly) {
+TEST_F(QelLauncherTest, SigtermEndsTheRunCleanly) {
     ChildProcess launcher = Launch(Runs({"--display", "none"}));
     // The line comes while the app runs.
     ASSERT_TRUE(launcher.WaitForOutput("runs from")) << launcher.errors();
@@ -106,7 +106,7 @@ TEST_F(LauncherTest, SigtermEndsTheRunCleanly) {
     EXPECT_EQ(launcher.errors(), "");
 }
 
-TEST_F(LauncherTest, AWindowNeedsADisplayAndShowsTheSceneOnOne) {
+TEST_F(QelLauncherTest, AWindowNeedsADisplayAndShowsTheSceneOnOne) {
     ChildProcess nowhere = Launch(Runs({"--seconds", "0"}), {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
     EXPECT_NE(nowhere.Wait(), 0);
     EXPECT_THAT(nowhere.errors(), HasSubstr("--display window: cannot open a window"));
