@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/assets/Fields.h"
 #include "platform/async/Time.h"
 
 using namespace Platform;
@@ -13,6 +14,12 @@ float SmoothSlider::value() const {
 void SmoothSlider::value(float value) {
     targetValue = value;
     if (mSlider) mSlider->value(value);
+}
+
+void SmoothSlider::Read(Fields& fields) {
+    fields.Read("mSlider", mSlider);
+    fields.Read("speed", speed);
+    fields.Read("targetValue", targetValue, 0.0f, 1.0f);
 }
 
 void SmoothSlider::OnCreate() {

@@ -2,6 +2,10 @@
 
 #include "platform/ui/Slider.h"
 
+namespace Platform {
+class Fields;
+}
+
 /// Eases a slider towards `targetValue`, without ever passing it.
 class SmoothSlider : public Platform::Component {
 public:
@@ -15,6 +19,8 @@ public:
     float value() const;
     /// Jumps there without easing.
     void value(float value);
+
+    void Read(Platform::Fields& fields);
 
 private:
     void OnCreate() override;

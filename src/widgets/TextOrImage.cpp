@@ -1,5 +1,6 @@
 #include "widgets/TextOrImage.h"
 
+#include "platform/assets/Fields.h"
 #include "platform/scene/SceneObject.h"
 
 using namespace Platform;
@@ -15,6 +16,14 @@ void TextOrImage::path(std::string path) {
     mImagePath = std::move(path);
     if (mImage) mImage->color = {0, 0, 0, 0};
     Refresh();
+}
+
+// Authored values are taken as they stand: what is shown changes only when the properties are written.
+void TextOrImage::Read(Fields& fields) {
+    fields.Read("mText", mText);
+    fields.Read("mImage", mImage);
+    fields.Read("mTextStr", mTextStr);
+    fields.Read("mImagePath", mImagePath);
 }
 
 void TextOrImage::Refresh() {

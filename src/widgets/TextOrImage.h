@@ -6,6 +6,10 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
+namespace Platform {
+class Fields;
+}
+
 /// Shows its image widget while it has a path, and its text widget otherwise. It fills neither: whoever sets the path
 /// supplies the picture and its colour.
 class TextOrImage : public Platform::Component {
@@ -22,6 +26,8 @@ public:
     void path(std::string path);
 
     void Refresh();
+
+    void Read(Platform::Fields& fields);
 
 private:
     std::string mTextStr = "Skip";

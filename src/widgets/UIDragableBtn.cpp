@@ -1,5 +1,7 @@
 #include "widgets/UIDragableBtn.h"
 
+#include "platform/assets/Fields.h"
+
 using namespace Platform;
 
 void UIDragableBtn::OnDrag(const PointerEvent& event) {
@@ -13,6 +15,10 @@ void UIDragableBtn::OnPointerClick(const PointerEvent&) {
 
 void UIDragableBtn::OnPointerDown(const PointerEvent&) {
     mIsDraged = false;
+}
+
+void UIDragableBtn::Read(Fields& fields) {
+    fields.Read("OnClick", OnClick);
 }
 
 Vector3 UIDragableBtn::PlaceFor(Vector2 pointer) {

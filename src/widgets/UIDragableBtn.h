@@ -4,6 +4,10 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/PointerEvents.h"
 
+namespace Platform {
+class Fields;
+}
+
 /// A button on an overlay canvas that follows the pointer while it is dragged.
 class UIDragableBtn : public Platform::Component,
                       public Platform::IDragHandler,
@@ -16,6 +20,8 @@ public:
     void OnDrag(const Platform::PointerEvent& event) override;
     void OnPointerClick(const Platform::PointerEvent& event) override;
     void OnPointerDown(const Platform::PointerEvent& event) override;
+
+    void Read(Platform::Fields& fields);
 
 private:
     /// Lets go of the listeners, which may hold the button.

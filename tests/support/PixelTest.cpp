@@ -1,5 +1,6 @@
 #include "support/PixelTest.h"
 
+#include <climits>
 #include <cstdlib>
 
 #include <fmt/core.h>
@@ -58,6 +59,21 @@ int CountPixels(const Bitmap& picture, PixelRect area, const testing::Matcher<Co
         for (int x = area.x; x < area.x + area.width; ++x) count += matcher.Matches(picture.at(x, y));
     }
     return count;
+}
+
+std::optional<PixelRect> BoundsOf(const Bitmap& picture, PixelRect area, const testing::Matcher<Color32>& matcher) {
+    int left = INT_MAX, bottom = INT_MAX, right = INT_MIN, top = INT_MIN;
+    for (int y = area.y; y < area.y + area.height; ++y) {
+        for (int x = area.x; x < area.x + area.width; ++x) {
+            if (!matcher.Matches(picture.at(x, y))) continue;
+            left = std::min(left, x);
+            right = std::max(right, x);
+            bottom = std::min(bottom, y);
+            top = std::max(top, y);
+        }
+    }
+    if (left > right) return std::nullopt;
+    return PixelRect{left, bottom, right - left + 1, top - bottom + 1};
 }
 
 }  // namespace Testing

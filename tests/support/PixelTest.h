@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/graphics/Bitmap.h"
 #include "support/EngineTest.h"
 
@@ -26,5 +28,9 @@ testing::Matcher<Platform::Color32> IsColor(Platform::Color32 expected, int tole
 /// How many pixels of the area match.
 int CountPixels(const Platform::Bitmap& picture, Platform::PixelRect area,
                 const testing::Matcher<Platform::Color32>& matcher);
+
+/// The smallest rectangle that holds the matching pixels of the area; absent when none match.
+std::optional<Platform::PixelRect> BoundsOf(const Platform::Bitmap& picture, Platform::PixelRect area,
+                                            const testing::Matcher<Platform::Color32>& matcher);
 
 }  // namespace Testing

@@ -1,5 +1,7 @@
 #include <glm/geometric.hpp>
 
+#include "platform/assets/Resources.h"
+#include "platform/assets/TypeTable.h"
 #include "platform/ui/CanvasScaler.h"
 #include "platform/ui/StageCamera.h"
 #include "support/UiTest.h"
@@ -7,6 +9,7 @@
 #include "widgets/SmoothSlider.h"
 #include "widgets/TextOrImage.h"
 #include "widgets/UIDragableBtn.h"
+#include "widgets/WidgetTypes.h"
 
 using namespace Platform;
 using namespace Testing;
@@ -121,6 +124,40 @@ TEST_F(Widgets, CanvasAwareButtonLooksForTheCanvasAboveItsOwnObject) {
     EXPECT_EQ(button->GetCanvasInParent(), canvas);
     button->transform()->SetParent(nullptr);
     EXPECT_FALSE(button->GetCanvasInParent());
+}
+
+TEST_F(Widgets, AnAuthoredTemplateNamesTheWidgetsAndTheirFields) {
+    struct Door : Component {
+        void Open() { ++opened; }
+        int opened = 0;
+    };
+    AddWidgetTypes(TypeTable::Current());
+    TypeTable::Current().Add<Door>("Door").Operation("Open", &Door::Open);
+    folder.Write("app/Resources/Panel.prefab", R"({"components": [
+            {"type": "Door"},
+            {"type": "SmoothSlider", "mSlider": "#Bar", "speed": 3, "targetValue": 0.5},
+            {"type": "TextOrImage", "mText": "#Label", "mImage": "#Icon", "mTextStr": "Next", "mImagePath": "a.png"},
+            {"type": "EditorTest", "rotationSpeed": 10}],
+        "children": [
+            {"name": "Bar", "components": [{"type": "Slider"}]},
+            {"name": "Label", "components": [{"type": "Text"}]},
+            {"name": "Icon", "components": [{"type": "Image"}]},
+            {"name": "Handle", "components": [{"type": "Image"},
+                {"type": "Dovra.UI.UIDragableBtn", "OnClick": [{"target": "#Panel", "call": "Door.Open"}]}]}]})");
+
+    const auto recipe = Resources::Load<SceneObject>("Panel");
+    ASSERT_TRUE(recipe);
+    const auto panel = recipe->Instantiate(canvas->transform());
+    const auto smooth = panel->GetComponent<SmoothSlider>();
+    EXPECT_EQ(smooth->mSlider, SceneObject::Find("Bar")->GetComponent<Slider>());
+    EXPECT_EQ(std::pair(smooth->speed, smooth->targetValue), std::pair(3.0f, 0.5f));
+    const auto choice = panel->GetComponent<TextOrImage>();
+    EXPECT_EQ(choice->mImage, SceneObject::Find("Icon")->GetComponent<Image>());
+    EXPECT_EQ(std::pair(choice->text(), choice->path()), std::pair(std::string("Next"), std::string("a.png")));
+    EXPECT_EQ(panel->GetComponent<EditorTest>()->rotationSpeed, 10);
+
+    Tap({540, 960});
+    EXPECT_EQ(panel->GetComponent<Door>()->opened, 1);
 }
 
 TEST_F(Widgets, EditorTestTurnsAHundredDegreesASecond) {

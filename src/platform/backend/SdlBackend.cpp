@@ -54,7 +54,12 @@ private:
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
         SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
-        if (!title) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        // The hint outlives SDL_Quit, so a window after an offscreen run must take it back.
+        if (title) {
+            SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+        } else {
+            SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        }
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
         // SDL falls back on this driver, whose window nobody could see or close.
         if (title && SDL_GetCurrentVideoDriver() == std::string_view("offscreen")) {
