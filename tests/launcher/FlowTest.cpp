@@ -3,10 +3,13 @@
 #include <gmock/gmock.h>
 
 #include "LauncherTest.h"
+#include "core/QelMessages.h"
 #include "launcher/UpdateWnd.h"
+#include "platform/device/AppSettings.h"
 #include "platform/device/Device.h"
 #include "platform/device/Preferences.h"
 #include "platform/scene/SceneObject.h"
+#include "support/ScriptedAndroid.h"
 
 namespace {
 
@@ -194,6 +197,67 @@ TEST_F(FlowTest, ALargeDownloadWithoutWifiWaitsForTheNotice) {
     PressSure();
     StepUntilUpdated();
     EXPECT_GE(RequestCount(".bundle"), 1);
+}
+
+TEST_F(FlowTest, ListenersHearAMainGameStateOnlyOnceTheUnloadingIsDone) {
+    Publish();
+    Start();
+    StepUntilUpdated();
+    std::vector<GameManager::eGameState> heard;
+    GameManager::AddGameStateListener([&] { heard.push_back(GameManager::State()); });
+
+    Messages::QelNotifyGameStateChange::Notify(GameManager::eGameState::mainGame);
+    Messages::QelNotifyGameStateChange::Notify(GameManager::eGameState::login);
+    EXPECT_THAT(heard, ElementsAre(GameManager::eGameState::login));
+    StepFrames(3);
+    EXPECT_EQ(heard.size(), 2);
+    EXPECT_EQ(AppSettings::Current().backgroundLoadingPriority, LoadingPriority::Normal);
+
+    AppSettings::Current().targetFrameRate = 30;
+    Messages::QelNotifyGameStateChange::Notify(GameManager::eGameState::battle);
+    StepFrames(3);
+    EXPECT_EQ(GameManager::State(), GameManager::eGameState::battle);
+    EXPECT_EQ(AppSettings::Current().backgroundLoadingPriority, LoadingPriority::High);
+    EXPECT_EQ(AppSettings::Current().targetFrameRate, 120);
+}
+
+TEST_F(FlowTest, ACheckAfterTheUpdateTellsOfAMovedHostAndGivesUpAfterThreeFailures) {
+    Publish();
+    Start();
+    StepUntilUpdated();
+    UpdateMgr& update = *GameManager::UpdateMgr();
+    EXPECT_FALSE(Await(update.ClearCheckUpdate()));
+
+    AnswerConfiguration({{"updateUrl", "http://127.0.0.1:1/elsewhere/"}});
+    EXPECT_TRUE(Await(update.ClearCheckUpdate()));
+    StepUntilPrompt(UpdateMgr::kTipHostChanged);
+
+    AnswerConfiguration(nlohmann::json::object(), 503);
+    const std::size_t before = RequestCount("/getConfig");
+    EXPECT_FALSE(Await(update.ClearCheckUpdate()));
+    EXPECT_EQ(RequestCount("/getConfig"), before + 3);
+}
+
+using RestartTest = Testing::EngineTest;
+
+TEST_F(RestartTest, OnAndroidTheAppStartsItsOwnLaunchIntentAndEnds) {
+    UpdateMgr update;
+    update.RestartOrKillApp();
+
+    Testing::ScriptedAndroid android;
+    android.AnswerObject("activity.getPackageManager", "packages");
+    android.AnswerObject("packages.getLaunchIntentForPackage", "intent");
+    android.AnswerObject("intent.setFlags", "intent");
+    android.Answer("activity.startActivity");
+    android.Answer("activity.finish");
+    android.Answer("android.os.Process.myPid", 4321);
+    android.Answer("android.os.Process.killProcess");
+    update.RestartOrKillApp();
+    EXPECT_THAT(android.TakeCalls(),
+                ElementsAre("activity.getPackageManager()", R"(packages.getLaunchIntentForPackage("org.example.test"))",
+                            "intent.setFlags(268468224)", "activity.startActivity(intent)", "activity.finish()",
+                            "android.os.Process.myPid()", "android.os.Process.killProcess(4321)"));
+    EXPECT_THAT(android.openHandles(), testing::IsEmpty());
 }
 
 }  // namespace
