@@ -231,7 +231,7 @@ void GameManager::Dispose() {
 }
 
 void GameManager::PlatformTracking(int trackingType, const std::string& trackingDec) {
-    if (auto body = Tracking::Track(trackingType, trackingDec, m_batchId)) m_jsonData = std::move(*body);
+    if (auto body = Tracking::PlatformTracking(trackingType, trackingDec, m_batchId)) m_jsonData = std::move(*body);
 }
 
 }  // namespace QelEngine

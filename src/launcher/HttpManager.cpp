@@ -19,14 +19,21 @@ WebRequest JsonRequest(std::string url) {
     return request;
 }
 
-void WarnOfRetry(std::string_view method, float waitSeconds, int attempt, std::string_view url,
-                 std::string_view error) {
-    Console::Warning(
-        fmt::format("{}请求失败，{}秒后第{}次重试: {}, 错误: {}", method, waitSeconds, attempt, url, error));
+/// The console's texts for one method.
+struct Texts {
+    const char* retry;
+    const char* finalFailure;
+};
+
+constexpr Texts kGet{"GET请求失败，{0}秒后第{1}次重试: {2}, 错误: {3}", "GET请求最终失败: "};
+constexpr Texts kPost{"POST请求失败，{0}秒后第{1}次重试: {2}, 错误: {3}", "POST请求最终失败: "};
+
+void WarnOfRetry(const Texts& texts, float waitSeconds, int attempt, const std::string& url, const std::string& error) {
+    Console::Warning(fmt::format(fmt::runtime(texts.retry), waitSeconds, attempt, url, error));
 }
 
-void ReportFinalFailure(std::string_view method, std::string_view url, std::string_view error) {
-    Console::Error(fmt::format("{}请求最终失败: {}, 错误: {}", method, url, error));
+void ReportFinalFailure(const Texts& texts, const std::string& url, const std::string& error) {
+    Console::Error(texts.finalFailure + url + ", 错误: " + error);
 }
 
 }  // namespace
@@ -45,11 +52,11 @@ Task<std::string> HttpManager::GetInternalAsync(std::string url, int retryCount,
 
     const bool transportFailed = ShouldRetryRequestResult(response.result);
     if (transportFailed && retryCount < MaxGetRetries) {
-        WarnOfRetry("GET", waitSeconds, retryCount + 1, url, response.error);
+        WarnOfRetry(kGet, waitSeconds, retryCount + 1, url, response.error);
         co_await Delay(waitSeconds);
         co_return co_await GetInternalAsync(std::move(url), retryCount + 1, waitSeconds * 2);
     }
-    if (transportFailed || retryCount >= MaxGetRetries) ReportFinalFailure("GET", url, response.error);
+    if (transportFailed || retryCount >= MaxGetRetries) ReportFinalFailure(kGet, url, response.error);
     co_return response.text();
 }
 
@@ -61,11 +68,11 @@ Task<HttpResultData> HttpManager::PostInternalAsync(std::string url, std::string
 
     const bool transportFailed = ShouldRetryRequestResult(response.result);
     if (transportFailed && tryCnt < MaxPostRetries) {
-        WarnOfRetry("POST", waitSeconds, tryCnt + 1, url, response.error);
+        WarnOfRetry(kPost, waitSeconds, tryCnt + 1, url, response.error);
         co_await Delay(waitSeconds);
         co_return co_await PostInternalAsync(std::move(url), std::move(formdata), tryCnt + 1, waitSeconds * 2);
     }
-    if (transportFailed || tryCnt >= MaxPostRetries) ReportFinalFailure("POST", url, response.error);
+    if (transportFailed || tryCnt >= MaxPostRetries) ReportFinalFailure(kPost, url, response.error);
     co_return result;
 }
 

@@ -11,45 +11,35 @@
 
 namespace QelEngine {
 
+std::optional<nlohmann::ordered_json> Tracking::PlatformTracking(int trackingType, const std::string& trackingDec,
+                                                                 const std::optional<std::string>& batchId) {
+    if (GetTrackingIsOver()) return std::nullopt;
+    const Zarn::Device device;
+    return SendTrackingRequest(trackingType, trackingDec, device.GetUdid(), device.GetDeviceModel(),
+                               device.GetDeviceSystem(), std::to_string(device.GetDeviceRam()), batchId);
+}
+
 bool Tracking::GetTrackingIsOver() {
     return Platform::Preferences::GetInt(kIsOverKey) == 1;
 }
 
-Tracking::Facts Tracking::DeviceFacts() {
-    const Zarn::Device device;
-    return {.udid = device.GetUdid(),
-            .deviceModel = device.GetDeviceModel(),
-            .deviceSys = device.GetDeviceSystem(),
-            .deviceRam = std::to_string(device.GetDeviceRam())};
-}
-
-nlohmann::ordered_json Tracking::Body(int trackingType, const std::string& trackingDec, const Facts& facts,
-                                      const std::optional<std::string>& batchId) {
-    const BaseGameCfg* config = Hub::Get<BaseGameCfg>();
+nlohmann::ordered_json Tracking::SendTrackingRequest(int trackingType, const std::string& trackingDec,
+                                                     const std::string& udid, const std::string& deviceModel,
+                                                     const std::string& deviceSys, const std::string& deviceRam,
+                                                     const std::optional<std::string>& batchId) {
+    const auto& config = Hub::Require<BaseGameCfg>("The tracking request");
     nlohmann::ordered_json body{{"clientType", trackingType},
                                 {"clientDes", trackingDec},
-                                {"gameKey", config ? config->GameKey() : std::string()},
+                                {"gameKey", config.GameKey()},
                                 {"version", Platform::Device::Current().appVersion},
-                                {"udid", facts.udid},
-                                {"deviceModel", facts.deviceModel},
-                                {"deviceSys", facts.deviceSys},
-                                {"deviceRam", facts.deviceRam},
+                                {"udid", udid},
+                                {"deviceModel", deviceModel},
+                                {"deviceSys", deviceSys},
+                                {"deviceRam", deviceRam},
                                 {"batchId", nullptr}};
     if (batchId) body["batchId"] = *batchId;
-    return body;
-}
-
-void Tracking::Send(const nlohmann::ordered_json& body) {
-    const auto& config = Hub::Require<BaseGameCfg>("The tracking request");
     // Nobody waits for the answer; the client writes its failures to the console.
     HttpManager::Post(config.GameKeyCfg->GameUrl + kPath, body.dump(), 0);
-}
-
-std::optional<nlohmann::ordered_json> Tracking::Track(int trackingType, const std::string& trackingDec,
-                                                      const std::optional<std::string>& batchId) {
-    if (GetTrackingIsOver()) return std::nullopt;
-    nlohmann::ordered_json body = Body(trackingType, trackingDec, DeviceFacts(), batchId);
-    Send(body);
     return body;
 }
 

@@ -15,25 +15,16 @@ public:
     static constexpr const char* kIsOverKey = "PlatformTracking_IsOver";
     static constexpr const char* kPath = "/accsvr/beforeEnterGameDot/addDot";
 
-    struct Facts {
-        std::string udid;
-        std::string deviceModel;
-        std::string deviceSys;
-        std::string deviceRam;
-    };
-
+    /// The whole request, with the facts of this device: the body that was sent, or null when tracking is over.
+    static std::optional<nlohmann::ordered_json> PlatformTracking(int trackingType, const std::string& trackingDec,
+                                                                  const std::optional<std::string>& batchId);
     static bool GetTrackingIsOver();
-    /// Of this device, from Zarn::Device.
-    static Facts DeviceFacts();
-    /// The keys in the order that the account server reads them; a null batch id stays null.
-    static nlohmann::ordered_json Body(int trackingType, const std::string& trackingDec, const Facts& facts,
-                                       const std::optional<std::string>& batchId);
-    /// Posts the body to the account server of the hub's configuration.
-    static void Send(const nlohmann::ordered_json& body);
-
-    /// The whole request: the body that was sent, or null when tracking is over.
-    static std::optional<nlohmann::ordered_json> Track(int trackingType, const std::string& trackingDec,
-                                                       const std::optional<std::string>& batchId);
+    /// Posts the body, with the keys in the order that the account server reads them, to the account server of the
+    /// hub's configuration, and answers it. A null batch id stays null.
+    static nlohmann::ordered_json SendTrackingRequest(int trackingType, const std::string& trackingDec,
+                                                      const std::string& udid, const std::string& deviceModel,
+                                                      const std::string& deviceSys, const std::string& deviceRam,
+                                                      const std::optional<std::string>& batchId);
 
     /// The UTC time in whole seconds, as decimal text.
     static std::string NewBatchId();

@@ -10,7 +10,7 @@ namespace QelEngine {
 using namespace Platform;
 
 Ref<UI_Prompt> UI_Prompt::GetUI() {
-    if (*ui) return *ui;
+    if (IsOpen(*ui)) return *ui;
     const Ref<SceneObject> prompt = Resources::Load<SceneObject>(kTemplate);
     if (!prompt || !prompt->isTemplate())
         throw std::runtime_error(std::string("the prompt template ") + kTemplate +
@@ -49,6 +49,7 @@ void UI_Prompt::AddListener(const Ref<Button>& button, Action action) {
 }
 
 void UI_Prompt::DestroyGo() {
+    m_closing = true;
     Destroy(sceneObject());
 }
 

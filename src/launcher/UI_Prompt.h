@@ -46,7 +46,11 @@ public:
 
 private:
     static Ref<UI_Prompt> Show(int desI18nId, TipArgs args, const char* layout);
+    static bool IsOpen(const Ref<UI_Prompt>& prompt) { return prompt && !prompt->m_closing; }
     static void AddListener(const Ref<Platform::Button>& button, Platform::Action action);
+
+    /// Destroyed at the end of the frame, so a show before then needs a new instance.
+    bool m_closing = false;
 };
 
 /// An older prompt with free titles and texts, offered to the gameplay code. Each of its buttons closes it.

@@ -34,6 +34,8 @@ namespace {
 
 constexpr const char* kRetryTitle = "重试";
 constexpr const char* kCheckingTip = "正在检查资源中...";
+/// Progress in percent, files, the tip "downloading" and bytes.
+constexpr const char* kDownloadLine = "{0}% {1}/{2}  {3}{4}/{5}";
 constexpr const char* kAccountKey = "SaveLoginAccount";
 constexpr int kClearCheckAttempts = 3;
 /// New task and clear task.
@@ -74,6 +76,16 @@ std::int64_t IntegerOf(const nlohmann::json& answer, const char* name) {
 }
 
 }  // namespace
+
+/// The configuration request.
+struct UpdateMgr::ReqData {
+    std::string ToJson() const {
+        return nlohmann::ordered_json{{"game_key", game_key}, {"accountId", accountId}}.dump();
+    }
+
+    std::string game_key;
+    std::string accountId;
+};
 
 /// The account server's answer to the configuration request.
 struct UpdateMgr::RespData {
@@ -184,10 +196,9 @@ Task<bool> UpdateMgr::InitUpdateData() {
 }
 
 Task<std::optional<UpdateMgr::RespData>> UpdateMgr::RequestConfiguration() {
-    const nlohmann::ordered_json request{{"game_key", Config().GameKey()},
-                                         {"accountId", Preferences::GetString(kAccountKey, "0")}};
+    const ReqData request{.game_key = Config().GameKey(), .accountId = Preferences::GetString(kAccountKey, "0")};
     const std::string url = Config().reqHotFixPathUrl();
-    const HttpResultData result = co_await HttpManager::Post(url, request.dump(), 0);
+    const HttpResultData result = co_await HttpManager::Post(url, request.ToJson(), 0);
     if (!result._success()) co_return std::nullopt;
     try {
         RespData answer = RespData::Read(result._strData);
@@ -282,8 +293,8 @@ void UpdateMgr::InitUpdateCallBack() {
     front.OnDownloadProgressCallback = {
         this, [this](int totalCount, int currentCount, std::int64_t totalBytes, std::int64_t currentBytes) {
             const HotFixLanguageCfg* table = GameManager::hotFixLanguage();
-            SetWindowTip(fmt::format("{0:.2f}% {1}/{2}  {3}{4}/{5}", Front().Progress() * 100, currentCount, totalCount,
-                                     table ? table->GetTip(kTipDownloading) : std::string(),
+            SetWindowTip(fmt::format(fmt::runtime(kDownloadLine), fmt::format("{:.2f}", Front().Progress() * 100),
+                                     currentCount, totalCount, table ? table->GetTip(kTipDownloading) : std::string(),
                                      LongExtensions::ToReadableSize(currentBytes),
                                      LongExtensions::ToReadableSize(totalBytes)));
         }};
@@ -366,7 +377,7 @@ void UpdateMgr::SetWindowTip(const std::string& tip) {
 }
 
 void UpdateMgr::PlatformTracking(int trackingType, const std::string& trackingDec) {
-    if (auto body = Tracking::Track(trackingType, trackingDec, m_batchId)) m_jsonData = std::move(*body);
+    if (auto body = Tracking::PlatformTracking(trackingType, trackingDec, m_batchId)) m_jsonData = std::move(*body);
 }
 
 }  // namespace QelEngine

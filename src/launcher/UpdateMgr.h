@@ -68,6 +68,7 @@ public:
     static float MapVersionProgress(eResStep step, float operProgress);
 
 private:
+    struct ReqData;
     struct RespData;
 
     void Init() override;

@@ -195,6 +195,10 @@ TEST_F(FlowTest, ALargeDownloadWithoutWifiWaitsForTheNotice) {
     EXPECT_THAT(TrackingCodes(), ElementsAre(1, 997, 996));
 
     PressSure();
+    const auto window = SceneObject::Find("UpdateWnd")->GetComponent<UpdateWnd>();
+    StepUntil([&] { return window->Text_LoadingTips->text.find("下载中") != std::string::npos; });
+    EXPECT_THAT(window->Text_LoadingTips->text,
+                testing::MatchesRegex(R"([0-9]+\.[0-9][0-9]% [0-2]/2  下载中 .+/1\.50MB)"));
     StepUntilUpdated();
     EXPECT_GE(RequestCount(".bundle"), 1);
 }
