@@ -242,7 +242,7 @@ Task<bool> UpdateMgr::ClearCheckUpdate() {
         if (host.ends_with('/')) host.pop_back();
         const Manager::EnvirConfig* envir = GameManager::Envir();
         if (!envir || host != envir->m_hostUrl()) {
-            UI_Prompt::ShowText(kTipHostChanged, {this, &UpdateMgr::RestartOrKillApp});
+            ShowRestartPrompt();
             co_return true;
         }
         co_return false;
@@ -366,10 +366,21 @@ void UpdateMgr::ShowRetryPrompt(int tipId) {
 }
 
 void UpdateMgr::ShowForceUpdatePrompt(const std::string& forceUpdateUrl) {
-    UI_Prompt::ShowText(kTipForceUpdate, [forceUpdateUrl] {
-        // The platform hands the address to the browser as one argument, never through a shell.
-        if (!forceUpdateUrl.empty()) Device::Current().openUrl(forceUpdateUrl);
-    });
+    UI_Prompt::ShowText(kTipForceUpdate, {this, [this, forceUpdateUrl] {
+                                              // The platform hands the address to the browser as one argument, never
+                                              // through a shell.
+                                              if (!forceUpdateUrl.empty()) Device::Current().openUrl(forceUpdateUrl);
+                                              // The update goes no further, so the prompt stays.
+                                              ShowForceUpdatePrompt(forceUpdateUrl);
+                                          }});
+}
+
+void UpdateMgr::ShowRestartPrompt() {
+    UI_Prompt::ShowText(kTipHostChanged, {this, [this] {
+                                              RestartOrKillApp();
+                                              // Where the app cannot restart itself, the user has to.
+                                              ShowRestartPrompt();
+                                          }});
 }
 
 void UpdateMgr::SetWindowTip(const std::string& tip) {

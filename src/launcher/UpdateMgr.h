@@ -91,7 +91,9 @@ private:
     void ApplyHotfixProgress(float mapped);
 
     void ShowRetryPrompt(int tipId);
+    /// Both stay after their button is pressed.
     void ShowForceUpdatePrompt(const std::string& forceUpdateUrl);
+    void ShowRestartPrompt();
     void SetWindowTip(const std::string& tip);
 
     void PlatformTracking(int trackingType, const std::string& trackingDec);

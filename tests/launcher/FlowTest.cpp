@@ -175,6 +175,8 @@ TEST_F(FlowTest, AForcedUpdateStopsTheUpdateAndItsButtonOpensTheAddress) {
     PressSure();
     StepFrames(30);
     EXPECT_THAT(opened, ElementsAre("https://127.0.0.1/store; rm -rf ~"));
+    // Nothing else can follow, so the prompt stays.
+    EXPECT_TRUE(StepUntilPrompt(UpdateMgr::kTipForceUpdate)->u_btnSure->sceneObject()->activeInHierarchy());
     EXPECT_EQ(RequestCount("Brume.version"), 0);
     EXPECT_THAT(TrackingCodes(), ElementsAre(1));
 }
