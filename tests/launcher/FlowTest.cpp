@@ -69,6 +69,18 @@ TEST_F(FlowTest, ASecondStartDownloadsNothingAndANewVersionOnlyWhatChanged) {
     EXPECT_EQ(GameManager::Res()->Version()->GetVersion(), "2");
 }
 
+TEST_F(FlowTest, NothingIsTrackedOnceTheGameplayCodeSaysSo) {
+    Preferences::SetInt("PlatformTracking_IsOver", 1);
+    AnswerConfiguration(nlohmann::json::object(), 500);
+    Publish();
+    Start();
+    StepUntilPrompt(UpdateMgr::kTipRequestFailed);
+    AnswerConfiguration(nlohmann::json::object());
+    PressSure();
+    StepUntilUpdated();
+    EXPECT_THAT(TrackingCodes(), testing::IsEmpty());
+}
+
 TEST_F(FlowTest, TheFirstServersThatAnswerAreChosen) {
     Configure([&](nlohmann::json& channel) {
         channel["GameUrl"] = server.deadUrl();
