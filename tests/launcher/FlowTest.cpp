@@ -177,6 +177,25 @@ TEST_F(FlowTest, EachFailureShowsItsPromptAndOnePressRetriesToSuccess) {
     }
 }
 
+TEST_F(FlowTest, APressDuringARunRetriesOnceThatRunHasFailed) {
+    AnswerConfiguration(nlohmann::json::object(), 500);
+    Publish();
+    Start();
+    StepUntil([] { return GameManager::UpdateMgr() && GameManager::State() == GameManager::eGameState::update; });
+    GameManager::UpdateMgr()->ReStar();
+    GameManager::UpdateMgr()->ReStar();
+    EXPECT_EQ(RequestCount("/getConfig"), 0);
+
+    StepUntil([&] { return RequestCount("/getConfig") == 2; });
+    StepUntilPrompt(UpdateMgr::kTipRequestFailed);
+    StepFrames(30);
+    EXPECT_EQ(RequestCount("/getConfig"), 2);
+    AnswerConfiguration(nlohmann::json::object());
+    PressSure();
+    StepUntilUpdated();
+    EXPECT_EQ(RequestCount("/getConfig"), 3);
+}
+
 TEST_F(FlowTest, AForcedUpdateStopsTheUpdateAndItsButtonOpensTheAddress) {
     std::vector<std::string> opened;
     Device::Current().openUrl = [&](const std::string& url) { opened.push_back(url); };
