@@ -123,6 +123,7 @@ void UpdateMgr::Dispose() {
 Task<> UpdateMgr::Star() {
     m_running = true;
     bool succeeded = false;
+    std::optional<std::string> stoppedBy;
     try {
         succeeded = co_await RunOnce();
     } catch (const OperationCanceled&) {
@@ -130,13 +131,17 @@ Task<> UpdateMgr::Star() {
         StopHotfixProgressLoop();
         throw;
     } catch (const std::exception& error) {
-        // No step expects this, so the user gets the way out that a failed request offers.
-        Console::Error(std::string("UpdateMgr: the update has stopped: ") + error.what());
-        ShowRetryPrompt(kTipRequestFailed);
+        stoppedBy = error.what();
     }
     StopHotfixProgressLoop();
     m_running = false;
-    if (std::exchange(m_retryPending, false) && !succeeded) StartRetry();
+    if (std::exchange(m_retryPending, false) && !succeeded) {
+        StartRetry();
+    } else if (stoppedBy) {
+        // No step expects this, so the user gets the way out that a failed request offers.
+        Console::Error("UpdateMgr: the update has stopped: " + *stoppedBy);
+        ShowRetryPrompt(kTipRequestFailed);
+    }
 }
 
 Task<bool> UpdateMgr::RunOnce() {

@@ -2,6 +2,7 @@
 
 #include "LauncherTest.h"
 #include "launcher/AuthoredTypes.h"
+#include "launcher/GameConfigFile.h"
 #include "launcher/UI_BottomGameInfo.h"
 #include "launcher/UpdateWnd.h"
 #include "platform/assets/Resources.h"
@@ -133,6 +134,21 @@ TEST_F(NoHubTest, TheAccessorsAnswerTheirDefaults) {
     EXPECT_EQ(GameManager::State(), GameManager::eGameState::dispose);
     EXPECT_EQ(GameManager::CodeVersion(), "0");
     EXPECT_THROW(GameManager::AddGameStateListener([] {}), std::logic_error);
+}
+
+TEST_F(NoHubTest, TheConfigurationFileNamesWhatIsWrongWithIt) {
+    const auto file = folder.Write("app/config.json", R"({"TargetFrame": 30, "GameKeyCfg": {"assetMode": 9}})");
+    EXPECT_THAT(LoadGameConfig(file).error(), testing::HasSubstr("GameKeyCfg.assetMode must be 0 to 4, not 9"));
+    folder.Write("app/config.json", R"({"GameKeyCfg": {"GameUrl": "http://127.0.0.1:9"}, "Typo": 1})");
+    EXPECT_THAT(LoadGameConfig(file).error(), testing::HasSubstr("Typo"));
+
+    folder.Write("app/config.json",
+                 R"({"GameKeyCfg": {"GameUrl": "http://127.0.0.1:9", "fallbackCDN": [], "assetMode": 3}})");
+    const auto config = LoadGameConfig(file);
+    ASSERT_TRUE(config) << config.error();
+    EXPECT_EQ((*config)->reqHotFixPathUrl(), "http://127.0.0.1:9/accsvr/urlConfig/getConfig");
+    EXPECT_EQ((*config)->assetMode(), PlayMode::Web);
+    EXPECT_TRUE((*config)->GameKeyCfg->fallbackCDN.empty());
 }
 
 TEST(UpdateBar, EachStepHasItsBand) {
