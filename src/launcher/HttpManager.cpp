@@ -1,0 +1,90 @@
+#include "launcher/HttpManager.h"
+
+#include <fmt/core.h>
+
+#include "platform/async/Waits.h"
+#include "platform/base/Console.h"
+
+namespace QelEngine {
+namespace {
+
+using namespace Platform;
+
+constexpr const char* kContentType = "application/json;charset=utf-8";
+
+WebRequest JsonRequest(std::string url) {
+    WebRequest request{.url = std::move(url)};
+    request.headers.emplace_back("Content-Type", kContentType);
+    request.timeoutSeconds = HttpManager::DefaultTimeoutSeconds;
+    return request;
+}
+
+/// The console's texts for one method.
+struct Texts {
+    const char* retry;
+    const char* finalFailure;
+};
+
+constexpr Texts kGet{"GET请求失败，{0}秒后第{1}次重试: {2}, 错误: {3}", "GET请求最终失败: "};
+constexpr Texts kPost{"POST请求失败，{0}秒后第{1}次重试: {2}, 错误: {3}", "POST请求最终失败: "};
+
+void WarnOfRetry(const Texts& texts, float waitSeconds, int attempt, const std::string& url, const std::string& error) {
+    Console::Warning(fmt::format(fmt::runtime(texts.retry), waitSeconds, attempt, url, error));
+}
+
+void ReportFinalFailure(const Texts& texts, const std::string& url, const std::string& error) {
+    Console::Error(texts.finalFailure + url + ", 错误: " + error);
+}
+
+}  // namespace
+
+Task<std::string> HttpManager::Get(std::string url) {
+    return GetInternalAsync(std::move(url), 0, 1.0f);
+}
+
+Task<HttpResultData> HttpManager::Post(std::string url, std::string formdata, int tryCnt) {
+    return PostInternalAsync(std::move(url), std::move(formdata), tryCnt, 1.0f);
+}
+
+Task<std::string> HttpManager::GetInternalAsync(std::string url, int retryCount, float waitSeconds) {
+    const WebResponse response = co_await JsonRequest(url).Send();
+    if (response.succeeded()) co_return response.text();
+
+    const bool transportFailed = ShouldRetryRequestResult(response.result);
+    if (transportFailed && retryCount < MaxGetRetries) {
+        WarnOfRetry(kGet, waitSeconds, retryCount + 1, url, response.error);
+        co_await Delay(waitSeconds);
+        co_return co_await GetInternalAsync(std::move(url), retryCount + 1, waitSeconds * 2);
+    }
+    if (transportFailed || retryCount >= MaxGetRetries) ReportFinalFailure(kGet, url, response.error);
+    co_return response.text();
+}
+
+Task<HttpResultData> HttpManager::PostInternalAsync(std::string url, std::string formdata, int tryCnt,
+                                                    float waitSeconds) {
+    const WebResponse response = co_await CreateJsonPostRequest(url, formdata).Send();
+    HttpResultData result{._error = response.error, ._strData = response.text()};
+    if (result._success()) co_return result;
+
+    const bool transportFailed = ShouldRetryRequestResult(response.result);
+    if (transportFailed && tryCnt < MaxPostRetries) {
+        WarnOfRetry(kPost, waitSeconds, tryCnt + 1, url, response.error);
+        co_await Delay(waitSeconds);
+        co_return co_await PostInternalAsync(std::move(url), std::move(formdata), tryCnt + 1, waitSeconds * 2);
+    }
+    if (transportFailed || tryCnt >= MaxPostRetries) ReportFinalFailure(kPost, url, response.error);
+    co_return result;
+}
+
+WebRequest HttpManager::CreateJsonPostRequest(std::string url, std::string jsonData) {
+    WebRequest request = JsonRequest(std::move(url));
+    request.method = "POST";
+    request.body = std::move(jsonData);
+    return request;
+}
+
+bool HttpManager::ShouldRetryRequestResult(WebResult result) {
+    return result == WebResult::ConnectionError || result == WebResult::DataError;
+}
+
+}  // namespace QelEngine

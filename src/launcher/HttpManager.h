@@ -1,0 +1,44 @@
+#pragma once
+
+#include <string>
+
+#include "platform/async/Task.h"
+#include "platform/base/RunLocal.h"
+#include "platform/net/WebRequest.h"
+
+namespace QelEngine {
+
+/// What a POST has answered.
+struct HttpResultData {
+    /// Empty when the request has succeeded; a status of 400 or more counts as an error.
+    std::string _error;
+    /// The body, also the one of an error page; empty when none came.
+    std::string _strData;
+
+    bool _success() const { return _error.empty(); }
+};
+
+/// The engine layer's HTTP client for JSON. A transport failure is tried again three times, after 1, 2 and 4 seconds of
+/// scaled frame time; the retries and the final failure are written to the console. Main thread only.
+class HttpManager {
+public:
+    static constexpr int DefaultTimeoutSeconds = 30;
+    static constexpr int MaxGetRetries = 3;
+    static constexpr int MaxPostRetries = 3;
+
+    /// Carried for the gameplay code.
+    static inline RunLocal<std::string> m_errStr;
+
+    /// The body that came, also of an error page; empty when none did.
+    static Task<std::string> Get(std::string url);
+    /// `tryCnt` counts the attempts already made.
+    static Task<HttpResultData> Post(std::string url, std::string formdata, int tryCnt = 0);
+
+private:
+    static Task<std::string> GetInternalAsync(std::string url, int retryCount, float waitSeconds);
+    static Task<HttpResultData> PostInternalAsync(std::string url, std::string formdata, int tryCnt, float waitSeconds);
+    static Platform::WebRequest CreateJsonPostRequest(std::string url, std::string jsonData);
+    static bool ShouldRetryRequestResult(Platform::WebResult result);
+};
+
+}  // namespace QelEngine

@@ -1,0 +1,78 @@
+#include "launcher/UI_BottomGameInfo.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/assets/Fields.h"
+#include "platform/device/Device.h"
+#include "platform/net/WebRequest.h"
+#include "platform/scene/SceneObject.h"
+
+namespace QelEngine {
+
+using namespace Platform;
+using Info = UI_BottomGameInfo::ChannelBaseInfo;
+using ErrorType = UI_BottomGameInfo::ChannelBaseInfoErrorType;
+
+namespace {
+
+constexpr const char* kJarPrefix = "jar:file://";
+constexpr std::size_t kLargestFile = 64 << 10;
+
+/// Other members, and a missing or null line, are left alone; a line of another type is unreadable.
+Info Parse(const std::string& text) {
+    const nlohmann::json file = nlohmann::json::parse(text);
+    Info info;
+    if (const auto line = file.find("gameVersionNumberInfo"); line != file.end() && !line->is_null())
+        info.gameVersionNumberInfo = line->get<std::string>();
+    return info;
+}
+
+}  // namespace
+
+Info::ChannelBaseInfo(ErrorType errorType) {
+    switch (errorType) {
+        case ErrorType::NotFound:
+        case ErrorType::Empty: gameVersionNumberInfo = ""; break;
+        case ErrorType::DeserializeError: gameVersionNumberInfo = "解析失败"; break;
+        default: gameVersionNumberInfo = "未知错误";
+    }
+}
+
+void UI_BottomGameInfo::OnFirstFrame() {
+    sceneObject()->active(false);
+    if (ui_textGameVersionInfo) ui_textGameVersionInfo->text = "";
+    RefreshViewGameVersionNumberInfo();
+    if (ui_textHealthGameTip) ui_textHealthGameTip->text = kHealthGameTip;
+}
+
+Task<> UI_BottomGameInfo::RefreshViewGameVersionNumberInfo() {
+    const Info info = co_await GetChannelBaseInfo();
+    if (!info.IsGameVersionNumberInfoValid()) co_return;
+    if (ui_textGameVersionInfo) ui_textGameVersionInfo->text = info.GetGameVersionNumberInfo();
+    sceneObject()->active(true);
+}
+
+Task<Info> UI_BottomGameInfo::GetChannelBaseInfo() {
+    const std::filesystem::path path = Device::Current().streamingAssetsFolder() / kChannelInfoFile;
+    const WebRequest request{.url = ConvertToWWWPath(path.string()), .maxBodyBytes = kLargestFile};
+    const WebResponse response = co_await request.Send();
+    if (!response.succeeded()) co_return Info(ErrorType::NotFound);
+    const std::string text = response.text();
+    if (text.empty()) co_return Info(ErrorType::Empty);
+    try {
+        co_return Parse(text);
+    } catch (const nlohmann::json::exception&) {
+        co_return Info(response.status == 404 ? ErrorType::NotFound : ErrorType::DeserializeError);
+    }
+}
+
+std::string UI_BottomGameInfo::ConvertToWWWPath(const std::string& path) {
+    return path.starts_with(kJarPrefix) ? path : kJarPrefix + path;
+}
+
+void UI_BottomGameInfo::Read(Fields& fields) {
+    fields.Read("ui_textGameVersionInfo", ui_textGameVersionInfo);
+    fields.Read("ui_textHealthGameTip", ui_textHealthGameTip);
+}
+
+}  // namespace QelEngine

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace QelEngine {
+
+/// An absolute address taken apart: "https://cdn.example:8443/Res?v=2" has the scheme "https", the host
+/// "cdn.example", the port 8443 and the rest "/Res?v=2".
+struct WebAddress {
+    /// Null unless the text is a scheme, "://", a host and, optionally, a port, a path, a query and a fragment.
+    static std::optional<WebAddress> Parse(std::string_view text);
+
+    /// 80 for http, 443 for https, and none for other schemes.
+    static std::optional<int> DefaultPortOf(std::string_view scheme);
+
+    /// Scheme, "://" and host, with ":" and the port when it is not the scheme's default.
+    std::string Origin() const;
+    bool IsHttp() const { return scheme == "http" || scheme == "https"; }
+
+    /// In lower case.
+    std::string scheme;
+    std::string host;
+    std::optional<int> port;
+    std::string rest;
+};
+
+}  // namespace QelEngine

@@ -1,0 +1,303 @@
+#include <random>
+
+#include <gmock/gmock.h>
+
+#include "LauncherTest.h"
+#include "core/QelMessages.h"
+#include "launcher/AOTGenericReferences.h"
+#include "launcher/UpdateWnd.h"
+#include "platform/device/AppSettings.h"
+#include "platform/device/Device.h"
+#include "platform/device/Preferences.h"
+#include "platform/scene/SceneObject.h"
+#include "support/ScriptedAndroid.h"
+
+namespace {
+
+using namespace Platform;
+using namespace QelEngine;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+using FlowTest = Testing::LauncherTest;
+
+constexpr const char* kVersionFile = "cdn/CDN/PC/Brume.version";
+
+TEST_F(FlowTest, AFirstStartDownloadsTracksAndFillsTheBar) {
+    Publish();
+    Start();
+    StepUntilUpdated();
+
+    EXPECT_THAT(TrackingCodes(), ElementsAre(1, 997, 2));
+    const auto bodies = TrackingBodies();
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : bodies[0].items()) keys.push_back(key);
+    EXPECT_THAT(keys, ElementsAre("clientType", "clientDes", "gameKey", "version", "udid", "deviceModel", "deviceSys",
+                                  "deviceRam", "batchId"));
+    EXPECT_EQ(bodies[0]["clientDes"], "GameManager_CheckStar");
+    EXPECT_EQ(bodies[0]["gameKey"], "99_99_1_100");
+    EXPECT_EQ(bodies[0]["version"], "1.0.0");
+    EXPECT_TRUE(bodies[0]["batchId"].is_string());
+    EXPECT_EQ(bodies[1]["clientDes"], "Special_HotFixFailed_MainBundle");
+    EXPECT_TRUE(bodies[1]["batchId"].is_null());
+
+    EXPECT_EQ(GameManager::State(), GameManager::eGameState::prepare);
+    const auto window = SceneObject::Find("UpdateWnd")->GetComponent<UpdateWnd>();
+    EXPECT_FLOAT_EQ(window->Slider_Loading->targetValue, UpdateMgr::HotfixProgressEnd);
+    EXPECT_EQ(window->Text_LoadingTips->text, TipText(UpdateMgr::kTipSucceeded));
+    EXPECT_FALSE(SceneObject::Find("StartUp"));
+    EXPECT_GT(RequestCount(".bundle"), 0);
+    // Only what is tagged "main" comes before the gameplay code asks for more: the configuration, and the gameplay
+    // code and its metadata, each with its signature.
+    EXPECT_EQ(RequestCount(".bundle"), 1 + 2 * (1 + AOTGenericReferences::PatchedAOTAssemblyList.size()));
+}
+
+TEST_F(FlowTest, ASecondStartDownloadsNothingAndANewVersionOnlyWhatChanged) {
+    folder.Write("content/Assets/ResOnline/Config/Rules.txt", "first rules");
+    Publish("1");
+    Start();
+    StepUntilUpdated();
+    const std::size_t firstStart = RequestCount(".bundle");
+
+    Relaunch();
+    StepUntilUpdated();
+    EXPECT_EQ(RequestCount(".bundle"), firstStart);
+
+    folder.Write("content/Assets/ResOnline/Config/Rules.txt", "second rules");
+    Publish("2");
+    Relaunch();
+    StepUntilUpdated();
+    EXPECT_EQ(RequestCount(".bundle"), firstStart + 1);
+    EXPECT_EQ(GameManager::Res()->Version()->GetVersion(), "2");
+}
+
+TEST_F(FlowTest, NothingIsTrackedOnceTheGameplayCodeSaysSo) {
+    Preferences::SetInt("PlatformTracking_IsOver", 1);
+    AnswerConfiguration(nlohmann::json::object(), 500);
+    Publish();
+    Start();
+    StepUntilPrompt(UpdateMgr::kTipRequestFailed);
+    AnswerConfiguration(nlohmann::json::object());
+    PressSure();
+    StepUntilUpdated();
+    EXPECT_THAT(TrackingCodes(), testing::IsEmpty());
+}
+
+TEST_F(FlowTest, TheFirstServersThatAnswerAreChosen) {
+    Configure([&](nlohmann::json& channel) {
+        channel["GameUrl"] = server.deadUrl();
+        channel["fallbackGameUrls"] = {server.deadUrl() + "/", "", server.url() + "/"};
+        channel["fallbackCDN"] = {server.deadUrl(), server.url()};
+    });
+    Publish();
+    Start();
+    StepUntilUpdated();
+
+    EXPECT_EQ(GameManager::GameCfg()->GameKeyCfg->GameUrl, server.url());
+    EXPECT_EQ(Preferences::GetInt("account_host_index"), 3);
+    EXPECT_EQ(Preferences::GetString("resolved_data_cdn"), server.url() + "/");
+    EXPECT_THAT(TrackingCodes(), ElementsAre(1, 997, 2));
+}
+
+struct Failure {
+    const char* name;
+    int tip;
+    std::vector<int> tracking;
+    /// Breaks the servers before the start, and mends them before the retry.
+    std::function<void(FlowTest&)> breakServers;
+    std::function<void(FlowTest&)> mend;
+    /// Error lines that the failure writes.
+    std::size_t errors = 0;
+};
+
+TEST_F(FlowTest, EachFailureShowsItsPromptAndOnePressRetriesToSuccess) {
+    const Failure failures[] = {
+        {"status error",
+         UpdateMgr::kTipRequestFailed,
+         {1, 994},
+         [](FlowTest& test) { test.AnswerConfiguration(nlohmann::json::object(), 500); },
+         [](FlowTest& test) { test.AnswerConfiguration(nlohmann::json::object()); }},
+        {"no JSON",
+         UpdateMgr::kTipRequestFailed,
+         {1, 994},
+         [](FlowTest& test) { test.server.Answer("/accsvr/urlConfig/getConfig", {.body = "<html>"}); },
+         [](FlowTest& test) { test.AnswerConfiguration(nlohmann::json::object()); },
+         1},
+        {"wrong type",
+         UpdateMgr::kTipRequestFailed,
+         {1, 994},
+         [](FlowTest& test) { test.AnswerConfiguration({{"need_forceupdate", "no"}}); },
+         [](FlowTest& test) { test.AnswerConfiguration(nlohmann::json::object()); },
+         1},
+        {"local files as the asset host",
+         UpdateMgr::kTipRequestFailed,
+         {1, 994},
+         [](FlowTest& test) { test.AnswerConfiguration({{"updateUrl", "file:///etc"}}); },
+         [](FlowTest& test) { test.AnswerConfiguration(nlohmann::json::object()); },
+         1},
+        {"no version",
+         UpdateMgr::kTipVersionFailed,
+         {1, 997, 995},
+         [](FlowTest& test) { std::filesystem::rename(test.folder / kVersionFile, test.folder / "held.version"); },
+         [](FlowTest& test) { std::filesystem::rename(test.folder / "held.version", test.folder / kVersionFile); }},
+        {"no bundles",
+         UpdateMgr::kTipPackageFailed,
+         {1, 997},
+         [](FlowTest& test) { test.MoveBundles(test.folder / "cdn/CDN/PC", test.folder / "held"); },
+         [](FlowTest& test) { test.MoveBundles(test.folder / "held", test.folder / "cdn/CDN/PC"); }},
+    };
+    for (const Failure& failure : failures) {
+        SCOPED_TRACE(failure.name);
+        const std::size_t earlierTracking = TrackingCodes().size();
+        const auto trackingOfThisStart = [&] {
+            const std::vector<int> codes = TrackingCodes();
+            return std::vector<int>(codes.begin() + static_cast<std::ptrdiff_t>(earlierTracking), codes.end());
+        };
+        Publish();
+        failure.breakServers(*this);
+        Start();
+        const auto prompt = StepUntilPrompt(failure.tip);
+        EXPECT_EQ(console.TakeErrors().size(), failure.errors);
+        console.TakeWarnings();
+        EXPECT_EQ(prompt->u_textDes->text, TipText(failure.tip));
+        if (failure.tip == UpdateMgr::kTipRequestFailed) EXPECT_EQ(prompt->u_btnSureTitle->text, "重试");
+        StepFrames(30);
+        EXPECT_EQ(trackingOfThisStart(), failure.tracking);
+        EXPECT_FALSE(GameManager::UpdateMgr()->m_bUpdateSuccess);
+
+        const std::size_t configurationRequests = RequestCount("/getConfig");
+        failure.mend(*this);
+        PressSure();
+        StepUntilUpdated();
+        EXPECT_EQ(RequestCount("/getConfig"), configurationRequests + 1);
+        EXPECT_EQ(std::ranges::count(trackingOfThisStart(), 1), 1);
+
+        Quit();
+        std::filesystem::remove_all(folder / "data");
+        std::filesystem::remove_all(folder / "cdn");
+        Restart();
+    }
+}
+
+TEST_F(FlowTest, APressDuringARunRetriesOnceThatRunHasFailed) {
+    AnswerConfiguration(nlohmann::json::object(), 500);
+    Publish();
+    Start();
+    StepUntil([] { return GameManager::UpdateMgr() && GameManager::State() == GameManager::eGameState::update; });
+    GameManager::UpdateMgr()->ReStar();
+    GameManager::UpdateMgr()->ReStar();
+    EXPECT_EQ(RequestCount("/getConfig"), 0);
+
+    StepUntil([&] { return RequestCount("/getConfig") == 2; });
+    StepUntilPrompt(UpdateMgr::kTipRequestFailed);
+    StepFrames(30);
+    EXPECT_EQ(RequestCount("/getConfig"), 2);
+    AnswerConfiguration(nlohmann::json::object());
+    PressSure();
+    StepUntilUpdated();
+    EXPECT_EQ(RequestCount("/getConfig"), 3);
+}
+
+TEST_F(FlowTest, AForcedUpdateStopsTheUpdateAndItsButtonOpensTheAddress) {
+    std::vector<std::string> opened;
+    Device::Current().openUrl = [&](const std::string& url) { opened.push_back(url); };
+    AnswerConfiguration({{"need_forceupdate", 1}, {"force_update_url", "https://127.0.0.1/store; rm -rf ~"}});
+    Publish();
+    Start();
+    StepUntilPrompt(UpdateMgr::kTipForceUpdate);
+    PressSure();
+    StepFrames(30);
+    EXPECT_THAT(opened, ElementsAre("https://127.0.0.1/store; rm -rf ~"));
+    // Nothing else can follow, so the prompt stays.
+    EXPECT_TRUE(StepUntilPrompt(UpdateMgr::kTipForceUpdate)->u_btnSure->sceneObject()->activeInHierarchy());
+    EXPECT_EQ(RequestCount("Brume.version"), 0);
+    EXPECT_THAT(TrackingCodes(), ElementsAre(1));
+}
+
+TEST_F(FlowTest, ALargeDownloadWithoutWifiWaitsForTheNotice) {
+    Device::Current().reachability = Reachability::Carrier;
+    // Bundles are compressed, so only noise keeps the download this large.
+    std::mt19937 noise(7);
+    std::string map(std::size_t{3} << 19, ' ');
+    for (char& c : map) c = static_cast<char>(noise());
+    folder.Write("content/Assets/ResOnline/Config/Map.bytes", map);
+    Publish();
+    Start();
+    const auto prompt = StepUntilPrompt(UpdateMgr::kTipLargeDownload);
+    // The noise and the gameplay code.
+    EXPECT_THAT(prompt->u_textDes->text, testing::ContainsRegex(R"( 1\.5[0-9]MB)"));
+    StepFrames(60);
+    EXPECT_EQ(RequestCount(".bundle"), 0);
+    EXPECT_THAT(TrackingCodes(), ElementsAre(1, 997, 996));
+
+    PressSure();
+    const auto window = SceneObject::Find("UpdateWnd")->GetComponent<UpdateWnd>();
+    StepUntil([&] { return window->Text_LoadingTips->text.find("下载中") != std::string::npos; });
+    EXPECT_THAT(window->Text_LoadingTips->text,
+                testing::MatchesRegex(R"([0-9]+\.[0-9][0-9]% [0-9]+/[0-9]+  下载中 .+/1\.5[0-9]MB)"));
+    StepUntilUpdated();
+    EXPECT_GE(RequestCount(".bundle"), 1);
+}
+
+TEST_F(FlowTest, ListenersHearAMainGameStateOnlyOnceTheUnloadingIsDone) {
+    Publish();
+    Start();
+    StepUntilUpdated();
+    std::vector<GameManager::eGameState> heard;
+    GameManager::AddGameStateListener([&] { heard.push_back(GameManager::State()); });
+
+    Messages::QelNotifyGameStateChange::Notify(GameManager::eGameState::mainGame);
+    Messages::QelNotifyGameStateChange::Notify(GameManager::eGameState::login);
+    EXPECT_THAT(heard, ElementsAre(GameManager::eGameState::login));
+    StepFrames(3);
+    EXPECT_EQ(heard.size(), 2);
+    EXPECT_EQ(AppSettings::Current().backgroundLoadingPriority, LoadingPriority::Normal);
+
+    AppSettings::Current().targetFrameRate = 30;
+    Messages::QelNotifyGameStateChange::Notify(GameManager::eGameState::battle);
+    StepFrames(3);
+    EXPECT_EQ(GameManager::State(), GameManager::eGameState::battle);
+    EXPECT_EQ(AppSettings::Current().backgroundLoadingPriority, LoadingPriority::High);
+    EXPECT_EQ(AppSettings::Current().targetFrameRate, 120);
+}
+
+TEST_F(FlowTest, ACheckAfterTheUpdateTellsOfAMovedHostAndGivesUpAfterThreeFailures) {
+    Publish();
+    Start();
+    StepUntilUpdated();
+    UpdateMgr& update = *GameManager::UpdateMgr();
+    EXPECT_FALSE(Await(update.ClearCheckUpdate()));
+
+    AnswerConfiguration({{"updateUrl", "http://127.0.0.1:1/elsewhere/"}});
+    EXPECT_TRUE(Await(update.ClearCheckUpdate()));
+    StepUntilPrompt(UpdateMgr::kTipHostChanged);
+
+    AnswerConfiguration(nlohmann::json::object(), 503);
+    const std::size_t before = RequestCount("/getConfig");
+    EXPECT_FALSE(Await(update.ClearCheckUpdate()));
+    EXPECT_EQ(RequestCount("/getConfig"), before + 3);
+}
+
+using RestartTest = Testing::EngineTest;
+
+TEST_F(RestartTest, OnAndroidTheAppStartsItsOwnLaunchIntentAndEnds) {
+    UpdateMgr update;
+    update.RestartOrKillApp();
+
+    Testing::ScriptedAndroid android;
+    android.AnswerObject("activity.getPackageManager", "packages");
+    android.AnswerObject("packages.getLaunchIntentForPackage", "intent");
+    android.AnswerObject("intent.setFlags", "intent");
+    android.Answer("activity.startActivity");
+    android.Answer("activity.finish");
+    android.Answer("android.os.Process.myPid", 4321);
+    android.Answer("android.os.Process.killProcess");
+    update.RestartOrKillApp();
+    EXPECT_THAT(android.TakeCalls(),
+                ElementsAre("activity.getPackageManager()", R"(packages.getLaunchIntentForPackage("org.example.test"))",
+                            "intent.setFlags(268468224)", "activity.startActivity(intent)", "activity.finish()",
+                            "android.os.Process.myPid()", "android.os.Process.killProcess(4321)"));
+    EXPECT_THAT(android.openHandles(), testing::IsEmpty());
+}
+
+}  // namespace
