@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cerrno>
 #include <fstream>
 #include <optional>
@@ -36,6 +37,14 @@ constexpr zip_uint32_t kDosArchiveAttribute = 0x20;
 
 [[noreturn]] void Fail(const fs::path& file, std::string_view cause) {
     throw ZipError(fmt::format("{}: {}", file.string(), cause));
+}
+
+/// For the error code that zip_open answers.
+[[noreturn]] void FailToOpen(const fs::path& archive, int code) {
+    zip_error_t error;
+    zip_error_init_with_code(&error, code);
+    const ZipErrorCode cleanup(&error);
+    Fail(archive, zip_error_strerror(&error));
 }
 
 [[noreturn]] void FailOnFile(const fs::path& file) {
@@ -89,7 +98,7 @@ void RequireSource(const fs::path& file) {
 /// that an archive of many files never holds more than one of them open.
 class BlockSource {
 public:
-    /// Answers null, and sets the error, when the source cannot be made.
+    /// Answers null, and sets the archive's error, when the source cannot be made.
     static zip_source_t* Create(zip_t* zip, fs::path path, std::size_t blockSize) {
         auto* self = new BlockSource(std::move(path), blockSize);
         zip_source_t* source = zip_source_function(zip, &BlockSource::Call, self);
@@ -185,12 +194,7 @@ Zip OpenForReading(const fs::path& archive) {
     RequireFile(archive, archive.string());
     int code = 0;
     Zip zip(zip_open(archive.c_str(), ZIP_RDONLY, &code));
-    if (!zip) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        const ZipErrorCode cleanup(&error);
-        Fail(archive, zip_error_strerror(&error));
-    }
+    if (!zip) FailToOpen(archive, code);
     return zip;
 }
 
@@ -330,12 +334,7 @@ struct ZipWriter::Archive {
 ZipWriter::ZipWriter(fs::path zipedFile) : m_archive(std::make_unique<Archive>()) {
     int code = 0;
     m_archive->zip.reset(zip_open(zipedFile.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code));
-    if (!m_archive->zip) {
-        zip_error_t error;
-        zip_error_init_with_code(&error, code);
-        const ZipErrorCode cleanup(&error);
-        Fail(zipedFile, zip_error_strerror(&error));
-    }
+    if (!m_archive->zip) FailToOpen(zipedFile, code);
     m_archive->path = std::move(zipedFile);
 }
 
