@@ -32,8 +32,8 @@ public:
 };
 
 /// An archive being written. The files of its entries are read, and the archive reaches the disk, at Finish; a writer
-/// dropped before that leaves the disk as it was. Every entry is marked as made on DOS, so that other tools take the
-/// backslashes in its name for folder separators.
+/// dropped before that leaves the disk as it was. An entry replaces one of the same name put before it. Every entry is
+/// marked as made on DOS, so that other tools take the backslashes in its name for folder separators.
 class ZipWriter {
 public:
     /// Writes to that file at Finish, replacing it.
@@ -44,7 +44,8 @@ public:
 
     /// The compression of the entries added after this: 0 stores them, 1 to 9 deflate them from fastest to smallest.
     void SetLevel(int level);
-    /// The file is copied in blocks of that many bytes. Throws FileNotFoundError when it is not a regular file.
+    /// The file is copied in blocks of that many bytes. Throws FileNotFoundError when it is not a regular file. An
+    /// entry replaces one of the same name put before it.
     void PutFile(const std::string& entryName, const std::filesystem::path& file, std::time_t date,
                  int blockSize = 4096);
     void PutBytes(const std::string& entryName, Platform::Bytes content, std::time_t date);
@@ -75,8 +76,9 @@ public:
                         int compressionLevel, int blockSize);
     /// One file, named as above, read whole and stored at level 5.
     static void ZipFile(const std::filesystem::path& fileToZip, const std::filesystem::path& zipedFile);
-    /// Files, each named by its file name, and folders, of which only the members that are listed too are stored, below
-    /// the folder's name; level 9. Answers the length of the archive without its closing directory.
+    /// Each path of the list in turn, at level 9: a file under its file name, a folder below its own name with those of
+    /// its members that the list holds too (which, being listed, are also stored on their own). Answers the length of
+    /// the archive without its closing directory.
     static std::int64_t ZipFile(const Paths& sourceFileNames, const std::filesystem::path& zipFileName);
 
     /// A whole folder at level 9, its entry names prefixed with `parentPath`.
