@@ -302,10 +302,12 @@ private:
     std::vector<fs::path> m_walking;
 };
 
-/// The last element of a folder's path, also when the path ends with a separator.
-std::string FolderName(const fs::path& folder) {
-    const fs::path normal = folder.lexically_normal();
-    return (normal.has_filename() ? normal : normal.parent_path()).filename().string();
+/// The folder's own name and a separator, as the start of the names of its members. Of "." or "..", the name of the
+/// folder meant; of the root folder, nothing.
+std::string PrefixOf(const fs::path& folder) {
+    const fs::path normal = fs::absolute(folder).lexically_normal();
+    const std::string name = (normal.has_filename() ? normal : normal.parent_path()).filename().string();
+    return name.empty() ? name : name + kEntrySeparator;
 }
 
 std::vector<std::string> List(const fs::path& zipedFile, const ZipHelper::Paths* fileExtension) {
@@ -422,7 +424,7 @@ std::int64_t ZipHelper::ZipFile(const Paths& sourceFileNames, const fs::path& zi
     for (const std::string& name : sourceFileNames) {
         const fs::path path(name);
         if (fs::is_directory(path)) {
-            ZipSetp(path, writer, FolderName(path) + kEntrySeparator, sourceFileNames);
+            ZipSetp(path, writer, PrefixOf(path), sourceFileNames);
         } else {
             writer.PutFile(path.filename().string(), path, std::time(nullptr), kCopyBlock);
         }

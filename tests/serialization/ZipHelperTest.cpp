@@ -188,6 +188,11 @@ TEST_F(ZipHelperTest, AListHoldsItsFilesAndTheListedMembersOfItsFolders) {
     DebianUnzip(archive, folder / "out");
     EXPECT_EQ(folder.Read("out/tree/sub/b.txt"), "beta");
 
+    // A folder named by a step up is stored under its own name, which UnZip does not skip.
+    const fs::path up = folder / "tree/sub/deeper/..";
+    ZipHelper::ZipFile(Paths{up.string(), (folder / "tree/sub/b.txt").string()}, archive);
+    EXPECT_THAT(ZipHelper::GetFiles(archive), UnorderedElementsAre("sub\\b.txt", "b.txt"));
+
     EXPECT_EQ(ZipHelper::ZipFile(Paths(), archive), 0);
     EXPECT_EQ(fs::file_size(archive), 22U);
     EXPECT_THAT(ZipHelper::GetFiles(archive), IsEmpty());
