@@ -54,16 +54,22 @@ std::int64_t CSerialzieStream::Seek(std::int64_t offset, SeekOrigin origin) {
         case SeekOrigin::End: target = Length() - offset; break;
     }
     m_nPos = std::clamp<std::int64_t>(target, 0, m_nSizeMax);
-    if (CanWrite() && m_nPos > m_nSize) {
-        std::fill_n(Own() + m_nSize, m_nPos - m_nSize, 0);
-        m_nSize = m_nPos;
-    }
+    if (CanWrite()) Lengthen(m_nPos);
     return Position();
 }
 
 void CSerialzieStream::SetLength(std::int64_t value) {
-    m_nSize = std::clamp<std::int64_t>(value, 0, m_nSizeMax);
+    const std::size_t length = std::clamp<std::int64_t>(value, 0, m_nSizeMax);
+    if (CanWrite()) Lengthen(length);
+    m_nSize = length;
     m_nPos = std::min(m_nPos, m_nSize);
+}
+
+void CSerialzieStream::Lengthen(std::size_t length) {
+    // What a writer gains reads as zeros, not as the bytes of an earlier pass that the buffer still holds.
+    if (length <= m_nSize) return;
+    std::fill_n(Own() + m_nSize, length - m_nSize, 0);
+    m_nSize = length;
 }
 
 int CSerialzieStream::Read(std::span<std::uint8_t> buffer, int offset, int count) {
@@ -87,11 +93,6 @@ void CSerialzieStream::CopyArray(ByteView src, int nSrcOffset, std::span<std::ui
 void CSerialzieStream::swap_int(int nIntSize, int nPos) {
     if (nIntSize != 2 && nIntSize != 4 && nIntSize != 8) return;
     std::ranges::reverse(RangeOf(std::span(Own(), m_nSizeMax), nPos, nIntSize));
-}
-
-void CSerialzieStream::ReadString(std::string& value) {
-    const std::size_t count = ReadCount();
-    Decode(HasBytesLeft(count) ? AsText({Take(count), count}) : std::string_view(), value);
 }
 
 void CSerialzieStream::ReadStringUTF8(std::string& value, int nLen) {

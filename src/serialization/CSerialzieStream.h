@@ -36,7 +36,7 @@ public:
     /// Stays within the capacity. From the end, the offset counts backwards. A writer that passes its length adds
     /// zeros.
     std::int64_t Seek(std::int64_t offset, SeekOrigin origin);
-    /// Stays within the capacity.
+    /// Stays within the capacity. A writer that gains length adds zeros.
     void SetLength(std::int64_t value);
     /// Answers how many bytes there were, up to the length.
     int Read(std::span<std::uint8_t> buffer, int offset, int count);
@@ -56,7 +56,10 @@ public:
     template <Serialization::BinaryScalar T>
     void WriteInt(T value);
 
-    void ReadString(std::string& value);
+    void ReadString(std::string& value) {
+        const std::size_t count = ReadCount();
+        Decode(HasBytesLeft(count) ? Platform::AsText({Take(count), count}) : std::string_view(), value);
+    }
     void WriteString(std::string_view value) {
         WriteInt(CheckedSize(value.size()));
         PushTextString(value);
@@ -107,6 +110,8 @@ private:
         return SizeOf(count);
     }
 
+    /// Raises the length of a writer, with zeros.
+    void Lengthen(std::size_t length);
     /// Empty when the field does not fit.
     Platform::ByteView ReadField(std::size_t width);
     void WriteField(Platform::ByteView content, std::size_t width);
@@ -167,7 +172,11 @@ void CSerialzieStream::ReadValue(T& value) {
         ReadInt(value);
     } else if constexpr (Geometry<T>) {
         auto floats = OneOf<T, Platform::Rect, Platform::Bounds> ? FloatsOf<T>() : ToFloats(value);
-        for (float& part : floats) ReadInt(part);
+        if (HasBytesLeft(sizeof floats)) [[likely]] {
+            std::memcpy(floats.data(), Take(sizeof floats), sizeof floats);
+        } else {
+            for (float& part : floats) ReadInt(part);
+        }
         value = FromFloats<T>(floats);
     } else if constexpr (BinaryArray<T>) {
         ReadIntArray(value);

@@ -21,7 +21,7 @@ ByteView FirstOf(ByteView bytes, std::size_t size) {
 }  // namespace
 
 void SerializeBuffer::reserve(int nSizeMax) {
-    if (SizeOf(nSizeMax) > m_nSizeMax) Reallocate(nSizeMax, GetBuffer().first(m_nSize));
+    if (SizeOf(nSizeMax) > m_nSizeMax) Enlarge(nSizeMax);
 }
 
 void SerializeBuffer::auto_grow(int nGrowSize) {
@@ -58,7 +58,22 @@ void SerializeBuffer::MakeRoom(std::size_t count) {
         return;
     }
     const std::size_t rounded = (count + kGrowthStep - 1) / kGrowthStep * kGrowthStep;
-    Reallocate(std::clamp(rounded + 2 * m_nSizeMax, needed, kMaxSize), GetBuffer().first(m_nSize));
+    Enlarge(std::clamp(rounded + 2 * m_nSizeMax, needed, kMaxSize));
+}
+
+void SerializeBuffer::Enlarge(std::size_t capacity) {
+    if (borrowed()) {
+        Reallocate(capacity, GetBuffer().first(m_nSize));
+        return;
+    }
+    // A large buffer grows by moving its pages, where a copy would touch every one of them once more.
+    auto* grown = static_cast<std::uint8_t*>(std::realloc(m_owned.get(), capacity));
+    if (!grown) throw std::bad_alloc();
+    std::ignore = m_owned.release();
+    m_owned.reset(grown);
+    std::fill(grown + m_nSize, grown + capacity, 0);
+    m_pData = grown;
+    m_nSizeMax = capacity;
 }
 
 void SerializeBuffer::Reallocate(std::size_t capacity, ByteView content) {

@@ -94,6 +94,8 @@ protected:
 
 private:
     void MakeRoom(std::size_t count);
+    /// Keeps the first m_nSize bytes; the rest are zeros.
+    void Enlarge(std::size_t capacity);
     void Reallocate(std::size_t capacity, Platform::ByteView content);
 
     Platform::CHandle<std::uint8_t, std::free> m_owned;

@@ -181,6 +181,12 @@ TEST(BinaryStream, SeeksWithinTheCapacityAndAddsZeros) {
     Bytes all(20, 9);
     EXPECT_EQ(stream.Read(all, 1, 19), 16);
     EXPECT_EQ(all, Hex("09 3031 0000000000000000000000000000 090909"));
+
+    // The bytes of the pass before are not read again.
+    stream.Flush();
+    stream.SetLength(4);
+    EXPECT_EQ(stream.Read(all, 0, 4), 4);
+    EXPECT_EQ(all, Hex("00000000 00000000000000000000000000 090909"));
 }
 
 TEST(BinaryStream, BorrowsTheCallersBytesAndNeverWritesToThem) {

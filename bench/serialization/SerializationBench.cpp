@@ -1,0 +1,243 @@
+// 100,000 records shaped like the sprite record of the atlas configuration, written and read in the binary format
+// beside cereal's binary archive, and in the text format beside nlohmann-json.
+
+#include <sstream>
+#include <streambuf>
+
+#include <benchmark/benchmark.h>
+#include <cereal/archives/binary.hpp>
+#include <cereal/types/string.hpp>
+#include <cereal/types/vector.hpp>
+#include <fmt/core.h>
+#include <nlohmann/json.hpp>
+
+#include "serialization/CSerialize.h"
+#include "serialization/SerializeText.h"
+
+namespace {
+
+using Platform::Rect;
+
+constexpr int kRecords = 100'000;
+
+struct Sprite {
+    std::string name;
+    Rect outer;
+    Rect inner;
+    bool rotated = false;
+    float paddingLeft = 0;
+    float paddingRight = 0;
+    float paddingTop = 0;
+    float paddingBottom = 0;
+    std::string atlasName;
+    int nameId = 0;
+    int atlasId = 0;
+
+    void Serialize(CSerialize& ar) {
+        ar.ReadWriteValue(name);
+        ar.ReadWriteValue(outer);
+        ar.ReadWriteValue(inner);
+        ar.ReadWriteValue(rotated);
+        ar.ReadWriteValue(paddingLeft);
+        ar.ReadWriteValue(paddingRight);
+        ar.ReadWriteValue(paddingTop);
+        ar.ReadWriteValue(paddingBottom);
+        ar.ReadWriteValue(atlasName);
+        ar.ReadWriteValue(nameId);
+        ar.ReadWriteValue(atlasId);
+    }
+
+    void SerializeToTxt(SerializeText& ar) {
+        ar.ReadWriteValue("name", name);
+        ar.ReadWriteValue("outer", outer);
+        ar.ReadWriteValue("inner", inner);
+        ar.ReadWriteValue("rotated", rotated);
+        ar.ReadWriteValue("paddingLeft", paddingLeft);
+        ar.ReadWriteValue("paddingRight", paddingRight);
+        ar.ReadWriteValue("paddingTop", paddingTop);
+        ar.ReadWriteValue("paddingBottom", paddingBottom);
+        ar.ReadWriteValue("AtlasName", atlasName);
+        ar.ReadWriteValue("NameID", nameId);
+        ar.ReadWriteValue("AtlasID", atlasId);
+    }
+
+    template <class Archive>
+    void serialize(Archive& ar) {
+        ar(name, outer.x, outer.y, outer.width, outer.height, inner.x, inner.y, inner.width, inner.height, rotated,
+           paddingLeft, paddingRight, paddingTop, paddingBottom, atlasName, nameId, atlasId);
+    }
+};
+
+std::vector<Sprite> Sprites() {
+    std::vector<Sprite> sprites(kRecords);
+    for (int i = 0; i < kRecords; ++i) {
+        // Quarters, which both text writers print short.
+        const float at = static_cast<float>(i % 2048) * 0.25f;
+        sprites[i] = {.name = fmt::format("hud_num_{:05}", i),
+                      .outer = {at, at + 16, 64.5f, 32.25f},
+                      .inner = {at + 2, at + 18, 60.5f, 28.25f},
+                      .rotated = i % 3 == 0,
+                      .paddingLeft = 1,
+                      .paddingRight = 0.5f,
+                      .paddingBottom = 2.75f,
+                      .atlasName = fmt::format("Battle_{:02}", i % 40),
+                      .nameId = i + 1,
+                      .atlasId = i % 40 + 1};
+    }
+    return sprites;
+}
+
+void SerializeSprite(SerializeText& ar, Sprite& sprite) {
+    sprite.SerializeToTxt(ar);
+}
+
+std::string OurText(std::vector<Sprite>& sprites) {
+    SerializeText ar(SerializeType::write);
+    ar.SerializeArray("AllSprite", sprites, SerializeSprite);
+    return std::string(Platform::AsText(ar.written()));
+}
+
+nlohmann::json ToJson(const Rect& rect) {
+    return {rect.x, rect.y, rect.width, rect.height};
+}
+
+Rect RectOf(const nlohmann::json& json) {
+    return {json[0].get<float>(), json[1].get<float>(), json[2].get<float>(), json[3].get<float>()};
+}
+
+std::string PeerText(const std::vector<Sprite>& sprites) {
+    nlohmann::json all = nlohmann::json::array();
+    for (const Sprite& sprite : sprites) {
+        all.push_back({{"name", sprite.name},
+                       {"outer", ToJson(sprite.outer)},
+                       {"inner", ToJson(sprite.inner)},
+                       {"rotated", sprite.rotated},
+                       {"paddingLeft", sprite.paddingLeft},
+                       {"paddingRight", sprite.paddingRight},
+                       {"paddingTop", sprite.paddingTop},
+                       {"paddingBottom", sprite.paddingBottom},
+                       {"AtlasName", sprite.atlasName},
+                       {"NameID", sprite.nameId},
+                       {"AtlasID", sprite.atlasId}});
+    }
+    return nlohmann::json{{"AllSprite", std::move(all)}}.dump();
+}
+
+/// Reads bytes where they lie, as our reader does.
+class MemoryBuffer : public std::streambuf {
+public:
+    explicit MemoryBuffer(std::string_view bytes) {
+        char* begin = const_cast<char*>(bytes.data());
+        setg(begin, begin, begin + bytes.size());
+    }
+};
+
+void BinaryWriteOurs(benchmark::State& state) {
+    std::vector<Sprite> sprites = Sprites();
+    for (auto _ : state) {
+        CSerialize ar(SerializeType::write);
+        ar.SerializeStructArray(sprites);
+        benchmark::DoNotOptimize(ar.written().data());
+    }
+}
+
+void BinaryWritePeer(benchmark::State& state) {
+    const std::vector<Sprite> sprites = Sprites();
+    for (auto _ : state) {
+        std::ostringstream out;
+        {
+            cereal::BinaryOutputArchive ar(out);
+            ar(sprites);
+        }
+        benchmark::DoNotOptimize(out.view().data());
+    }
+}
+
+void BinaryReadOurs(benchmark::State& state) {
+    std::vector<Sprite> sprites = Sprites();
+    CSerialize writer(SerializeType::write);
+    writer.SerializeStructArray(sprites);
+    const Platform::Bytes bytes(writer.written().begin(), writer.written().end());
+    for (auto _ : state) {
+        std::vector<Sprite> loaded;
+        CSerialize ar(SerializeType::read, bytes);
+        ar.SerializeStructArray(loaded);
+        benchmark::DoNotOptimize(loaded.data());
+    }
+}
+
+void BinaryReadPeer(benchmark::State& state) {
+    std::ostringstream out;
+    {
+        cereal::BinaryOutputArchive ar(out);
+        ar(Sprites());
+    }
+    const std::string bytes = out.str();
+    for (auto _ : state) {
+        std::vector<Sprite> loaded;
+        MemoryBuffer buffer(bytes);
+        std::istream in(&buffer);
+        cereal::BinaryInputArchive ar(in);
+        ar(loaded);
+        benchmark::DoNotOptimize(loaded.data());
+    }
+}
+
+void TextWriteOurs(benchmark::State& state) {
+    std::vector<Sprite> sprites = Sprites();
+    for (auto _ : state) {
+        SerializeText ar(SerializeType::write);
+        ar.SerializeArray("AllSprite", sprites, SerializeSprite);
+        benchmark::DoNotOptimize(ar.written().data());
+    }
+}
+
+void TextWritePeer(benchmark::State& state) {
+    const std::vector<Sprite> sprites = Sprites();
+    for (auto _ : state) benchmark::DoNotOptimize(PeerText(sprites).data());
+}
+
+void TextReadOurs(benchmark::State& state) {
+    std::vector<Sprite> sprites = Sprites();
+    const std::string text = OurText(sprites);
+    for (auto _ : state) {
+        std::vector<Sprite> loaded;
+        SerializeText ar(SerializeType::read, Platform::AsBytes(text));
+        ar.SerializeArray("AllSprite", loaded, SerializeSprite);
+        benchmark::DoNotOptimize(loaded.data());
+    }
+}
+
+void TextReadPeer(benchmark::State& state) {
+    const std::string text = PeerText(Sprites());
+    for (auto _ : state) {
+        const nlohmann::json all = nlohmann::json::parse(text);
+        std::vector<Sprite> loaded;
+        loaded.reserve(all["AllSprite"].size());
+        for (const nlohmann::json& json : all["AllSprite"]) {
+            loaded.push_back({.name = json["name"].get<std::string>(),
+                              .outer = RectOf(json["outer"]),
+                              .inner = RectOf(json["inner"]),
+                              .rotated = json["rotated"].get<bool>(),
+                              .paddingLeft = json["paddingLeft"].get<float>(),
+                              .paddingRight = json["paddingRight"].get<float>(),
+                              .paddingTop = json["paddingTop"].get<float>(),
+                              .paddingBottom = json["paddingBottom"].get<float>(),
+                              .atlasName = json["AtlasName"].get<std::string>(),
+                              .nameId = json["NameID"].get<int>(),
+                              .atlasId = json["AtlasID"].get<int>()});
+        }
+        benchmark::DoNotOptimize(loaded.data());
+    }
+}
+
+BENCHMARK(BinaryWriteOurs)->Name("binary.write/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BinaryWritePeer)->Name("binary.write/peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(BinaryReadOurs)->Name("binary.read/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(BinaryReadPeer)->Name("binary.read/peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(TextWriteOurs)->Name("text.write/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(TextWritePeer)->Name("text.write/peer")->Unit(benchmark::kMillisecond);
+BENCHMARK(TextReadOurs)->Name("text.read/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(TextReadPeer)->Name("text.read/peer")->Unit(benchmark::kMillisecond);
+
+}  // namespace
