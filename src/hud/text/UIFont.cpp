@@ -1,0 +1,210 @@
+#include "hud/text/UIFont.h"
+
+#include <algorithm>
+
+#include "platform/assets/Fields.h"
+#include "platform/base/Text.h"
+
+using namespace Platform;
+
+RunLocal<int> UIFont::s_nFontVersion;
+
+UIFont& UIFont::end() {
+    return const_cast<UIFont&>(std::as_const(*this).end());
+}
+
+const UIFont& UIFont::end() const {
+    // Replacements never form a loop, see replacement().
+    const UIFont* font = this;
+    while (const UIFont* next = font->mReplacement.get()) font = next;
+    return *font;
+}
+
+Ref<Material> UIFont::material() const {
+    const UIFont& font = end();
+    if (font.mMat) {
+        if (font.mDynamicFont && font.mDynamicFont->material() != font.mMat)
+            font.mMat->mainTexture(font.mDynamicFont->material()->mainTexture());
+        return font.mMat;
+    }
+    return font.mDynamicFont ? font.mDynamicFont->material() : nullptr;
+}
+
+void UIFont::material(Ref<Material> value) {
+    UIFont& font = end();
+    if (font.mMat == value) return;
+    font.mPMA = -1;
+    font.mMat = std::move(value);
+    font.MarkAsDirty();
+}
+
+float UIFont::pixelSize() const {
+    return end().mPixelSize;
+}
+
+void UIFont::pixelSize(float value) {
+    UIFont& font = end();
+    value = std::clamp(value, kSmallestPixelSize, kLargestPixelSize);
+    if (font.mPixelSize == value) return;
+    font.mPixelSize = value;
+    font.MarkAsDirty();
+}
+
+Ref<Texture> UIFont::texture() const {
+    const Ref<Material> shown = material();
+    return shown ? shown->mainTexture() : nullptr;
+}
+
+Rect UIFont::uvRect() const {
+    const UIFont* next = mReplacement.get();
+    return next ? next->uvRect() : mUVRect;
+}
+
+int UIFont::horizontalSpacing() const {
+    return end().mSpacingX;
+}
+
+void UIFont::horizontalSpacing(int value) {
+    UIFont& font = end();
+    if (font.mSpacingX == value) return;
+    font.mSpacingX = value;
+    font.MarkAsDirty();
+}
+
+int UIFont::verticalSpacing() const {
+    return end().mSpacingY;
+}
+
+void UIFont::verticalSpacing(int value) {
+    UIFont& font = end();
+    if (font.mSpacingY == value) return;
+    font.mSpacingY = value;
+    font.MarkAsDirty();
+}
+
+int UIFont::size() const {
+    const UIFont& font = end();
+    return font.isDynamic() ? font.mDynamicFontSize : 0;
+}
+
+void UIFont::replacement(UIFont* value) {
+    if (value == this) value = nullptr;
+    if (mReplacement.get() == value) return;
+    // A chain that leads back here would close a loop: the font in it that points here lets go.
+    for (UIFont* font = value; font; font = font->mReplacement.get()) {
+        if (font->mReplacement.get() == this) {
+            font->replacement(nullptr);
+            break;
+        }
+    }
+    if (mReplacement) MarkAsDirty();
+    mReplacement = value;
+    MarkAsDirty();
+}
+
+Ref<Font> UIFont::dynamicFont() const {
+    return end().mDynamicFont;
+}
+
+void UIFont::dynamicFont(Ref<Font> value) {
+    UIFont& font = end();
+    if (font.mDynamicFont == value) return;
+    if (font.mDynamicFont) font.material(nullptr);
+    font.mDynamicFont = std::move(value);
+    font.MarkAsDirty();
+}
+
+int UIFont::dynamicFontSize() const {
+    return end().mDynamicFontSize;
+}
+
+void UIFont::dynamicFontSize(int value) {
+    UIFont& font = end();
+    value = std::clamp(value, kSmallestFontSize, kLargestFontSize);
+    if (font.mDynamicFontSize == value) return;
+    font.mDynamicFontSize = value;
+    font.MarkAsDirty();
+}
+
+FontStyle UIFont::dynamicFontStyle() const {
+    return end().mDynamicFontStyle;
+}
+
+void UIFont::dynamicFontStyle(FontStyle value) {
+    UIFont& font = end();
+    if (font.mDynamicFontStyle == value) return;
+    font.mDynamicFontStyle = value;
+    font.MarkAsDirty();
+}
+
+Ref<Texture> UIFont::dynamicTexture() const {
+    const UIFont& font = end();
+    return font.mDynamicFont && font.mDynamicFont->material() ? font.mDynamicFont->material()->mainTexture() : nullptr;
+}
+
+bool UIFont::References(const UIFont* font) const {
+    if (!font) return false;
+    for (const UIFont* link = this; link; link = link->mReplacement.get()) {
+        if (link == font) return true;
+    }
+    return false;
+}
+
+void UIFont::MarkAsDirty() {
+    if (UIFont* next = mReplacement.get()) next->MarkAsDirty();
+    RecalculateDynamicOffset();
+    ++*s_nFontVersion;
+}
+
+bool UIFont::RecalculateDynamicOffset() {
+    if (!mDynamicFont) return false;
+    mDynamicFont->RequestCharacters(u"j", mDynamicFontSize, mDynamicFontStyle);
+    GlyphInfo glyph;
+    GetCharacterInfo(u'j', glyph);
+    const float offset = static_cast<float>(glyph.minY + mDynamicFontSize);
+    if (offset == mDynamicFontOffset) return false;
+    mDynamicFontOffset = offset;
+    return true;
+}
+
+void UIFont::PrepareQueryText(std::u16string_view text) {
+    if (mDynamicFont) mDynamicFont->RequestCharacters(text, mDynamicFontSize, mDynamicFontStyle);
+}
+
+void UIFont::PrepareQueryText(const std::string& text) {
+    PrepareQueryText(ToUtf16(text));
+}
+
+bool UIFont::GetCharacterInfo(char16_t ch, GlyphInfo& info) const {
+    if (!mDynamicFont) return false;
+    const GlyphInfo* glyph = mDynamicFont->FindGlyph(ch, mDynamicFontSize, mDynamicFontStyle);
+    if (!glyph) return false;
+    info = *glyph;
+    return true;
+}
+
+int UIFont::GetCharWidth(char16_t ch) {
+    if (!mDynamicFont) return 0;
+    if (!mDynamicFont->FindGlyph(ch, mDynamicFontSize, mDynamicFontStyle))
+        mDynamicFont->RequestCharacters(std::u16string_view(&ch, 1), mDynamicFontSize, mDynamicFontStyle);
+    GlyphInfo glyph;
+    return GetCharacterInfo(ch, glyph) ? glyph.advance : 0;
+}
+
+int UIFont::GetFontHeight() const {
+    return size() + mSpacingY;
+}
+
+void UIFont::Read(Fields& fields) {
+    fields.Read("material", mMat);
+    fields.Read("uvRect", mUVRect);
+    fields.Read("spacingX", mSpacingX);
+    fields.Read("spacingY", mSpacingY);
+    fields.Read("replacement", mReplacement);
+    if (fields.Read("pixelSize", mPixelSize))
+        mPixelSize = std::clamp(mPixelSize, kSmallestPixelSize, kLargestPixelSize);
+    fields.Read("dynamicFont", mDynamicFont);
+    if (fields.Read("dynamicFontSize", mDynamicFontSize))
+        mDynamicFontSize = std::clamp(mDynamicFontSize, kSmallestFontSize, kLargestFontSize);
+    fields.Read("dynamicFontStyle", mDynamicFontStyle, {"normal", "bold", "italic", "boldAndItalic"});
+}
