@@ -60,6 +60,13 @@ private:
     std::string m_bytes;
 };
 
+/// Counts the calls of its callback for as long as it lives.
+struct Listener : Platform::Mortal {
+    void OnLoad() { ++calls; }
+    UITexAtlas::OnLoadAtlas callback() { return {this, &Listener::OnLoad}; }
+    int calls = 0;
+};
+
 /// An engine with the atlas manager's built-in files below app/Resources/HUD.
 class AtlasTest : public EngineTest {
 protected:

@@ -153,6 +153,8 @@ void CAtlasMng::ReleaseLogic() {
     if (!(now > m_fNextUpdateTime)) return;
     m_fNextUpdateTime = now + kReleasePeriod;
     const bool lowMemory = IsLowQuality();
+    // A crowded queue on a low-memory device lets every idle atlas go, whatever its age.
+    const bool crowded = lowMemory && m_NeedReleaseAtlas.size() >= kLowMemoryQueue;
 
     // From the oldest entry on, up to the first that must wait.
     while (m_NeedReleaseAtlas.size() > 0) {
@@ -163,8 +165,7 @@ void CAtlasMng::ReleaseLogic() {
             m_NeedReleaseAtlas.Remove(last);
             continue;
         }
-        const bool due =
-            atlas->m_fReleaseTime + kReleaseDelay < now || (lowMemory && m_NeedReleaseAtlas.size() >= kLowMemoryQueue);
+        const bool due = crowded || atlas->m_fReleaseTime + kReleaseDelay < now;
         if (!atlas->mainTexture() || atlas->m_bLoading || !due) break;
         atlas->m_fReleaseTime = now;
         RealReleaseMaterial(atlas);
