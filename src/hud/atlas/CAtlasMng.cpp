@@ -47,10 +47,32 @@ bool AssignIds(const Map& records, CMyArray<Record*>& table, IdOf idOf, const De
     return !listed.empty();
 }
 
+/// A reader past the end of its data: a damaged count then makes no records out of nothing.
+bool Exhausted(const CSerialize& ar) {
+    return ar.IsLoading() && static_cast<std::size_t>(ar.GetBufferSize()) >= ar.GetBuffer().size();
+}
+
 /// One of the overloads of CAtlasMng::SerializeIterator, as a delegate.
 template <class Archive, class Record>
 Delegate<void(Archive&, std::string&, std::shared_ptr<Record>&)> EntryOf() {
     return static_cast<void (*)(Archive&, std::string&, std::shared_ptr<Record>&)>(&CAtlasMng::SerializeIterator);
+}
+
+/// The sprite or the atlas map. A reader takes no more entries than its data could hold, as each takes at least the
+/// four bytes of its key's length: a damaged count costs no time.
+template <class Record>
+void SerializeMap(CSerialize& ar, tsl::ordered_map<std::string, std::shared_ptr<Record>>& map) {
+    if (!ar.IsLoading()) return ar.SerializeDictionary(map, EntryOf<CSerialize, Record>());
+    const std::size_t stored = Serialization::CappedCount(ar.ReadInt32(0));
+    const std::size_t position = std::min<std::size_t>(ar.GetBufferSize(), ar.GetBuffer().size());
+    const std::size_t count = std::min(stored, (ar.GetBuffer().size() - position) / 4);
+    map.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string key;
+        std::shared_ptr<Record> value;
+        CAtlasMng::SerializeIterator(ar, key, value);
+        if (value) map.insert_or_assign(std::move(key), std::move(value));
+    }
 }
 
 template <class Table>
@@ -141,8 +163,8 @@ void CAtlasMng::ReloadCfg(std::optional<ByteView> bytes) {
     ar.SetVersion(version);
     SpriteMap sprites;
     AtlasMap atlases;
-    ar.SerializeDictionary(sprites, EntryOf<CSerialize, UISpriteInfo>());
-    ar.SerializeDictionary(atlases, EntryOf<CSerialize, UITexAtlas>());
+    SerializeMap(ar, sprites);
+    SerializeMap(ar, atlases);
     ar.Close();
 
     for (auto& [name, fresh] : atlases) {
@@ -177,8 +199,8 @@ void CAtlasMng::Serialize(CSerialize& ar) {
     if (version >= 3) ar.ReadWriteValue(m_nFileVersion);
     if (ar.IsLoading() && version < 3) m_nFileVersion = 0;
     ar.SetVersion(version);
-    ar.SerializeDictionary(m_AllSprite, EntryOf<CSerialize, UISpriteInfo>());
-    ar.SerializeDictionary(m_TexAtlas, EntryOf<CSerialize, UITexAtlas>());
+    SerializeMap(ar, m_AllSprite);
+    SerializeMap(ar, m_TexAtlas);
 }
 
 void CAtlasMng::SerializeToTxt(SerializeText& ar) {
@@ -191,12 +213,14 @@ void CAtlasMng::SerializeToTxt(SerializeText& ar) {
 }
 
 void CAtlasMng::SerializeIterator(CSerialize& ar, std::string& key, std::shared_ptr<UISpriteInfo>& value) {
+    if (Exhausted(ar)) return;
     ar.ReadWriteValue(key);
     if (!value) value = std::make_shared<UISpriteInfo>();
     value->Serailize(ar);
 }
 
 void CAtlasMng::SerializeIterator(CSerialize& ar, std::string& key, std::shared_ptr<UITexAtlas>& value) {
+    if (Exhausted(ar)) return;
     ar.ReadWriteValue(key);
     if (!value) value = std::make_shared<UITexAtlas>();
     value->Serailize(ar);
