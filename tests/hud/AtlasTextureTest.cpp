@@ -1,9 +1,13 @@
+#include "core/Hub.h"
 #include "hud/AtlasFixture.h"
+#include "hud/render/HUDAsset.h"
 #include "platform/async/Time.h"
+#include "platform/scene/SceneObject.h"
 
 namespace {
 
 using namespace Platform;
+using testing::ElementsAre;
 using Testing::HandBytes;
 using Testing::Listener;
 
@@ -226,6 +230,130 @@ TEST_F(AtlasTextureTest, TheMemoryClassComesFromTheDeviceOrTheGameplayCode) {
     EXPECT_TRUE(CAtlasMng::IsLowQuality());
     CAtlasMng::SetQuality(1);
     EXPECT_FALSE(CAtlasMng::IsLowQuality());
+}
+
+}  // namespace
+
+namespace {
+
+using namespace Platform;
+using testing::ElementsAre;
+using Testing::HandBytes;
+
+class AtlasHookTest : public Testing::AtlasTest {
+protected:
+    AtlasHookTest() {
+        UseMemory(1024);
+        HandBytes bytes;
+        bytes.Byte(4).Int(1).Int(0).Int(1).Atlas(4, "Big", 1, CAtlasMng::kMainAlphaShader, 512, 128, true);
+        WriteConfig(bytes);
+        WriteAtlasTexture("Big", {1, 0, 0, 255});
+    }
+
+    /// Installs hooks that record what they are asked and hand out one texture for each name.
+    void Hook(CAtlasMng& mng) {
+        mng.SetDownUITextureFunc([this](const std::string& first, const std::string& second) -> Task<> {
+            downloads.push_back(first + "|" + second);
+            return CompletedTask();
+        });
+        mng.SetGetLoadTextureFunc([this](const std::string& name) {
+            Ref<Texture>& texture = textures[name];
+            if (!texture) texture = Make<Texture>(1, 1);
+            return texture;
+        });
+        mng.SetFuncAddTextureRef([this](const std::string& name, int add, bool immediate) {
+            references.push_back(name + (add > 0 ? " +" : " -") + (immediate ? " now" : ""));
+        });
+    }
+
+    std::vector<std::string> downloads;
+    std::map<std::string, Ref<Texture>> textures;
+    std::vector<std::string> references;
+};
+
+TEST_F(AtlasHookTest, TheHookRouteTakesTheGameplayCodesTexturesAndHoldsTheirReferences) {
+    CAtlasMng& mng = LoadedManager();
+    Hook(mng);
+    UITexAtlas& big = *mng.GetAltas("Big");
+    mng.QueryByAtlas(&big, nullptr);
+    StepUntil([&] { return static_cast<bool>(big.mainTexture()); });
+    const int version = big.m_nVersion;
+
+    Await(CAtlasMng::CAtlasLoader::instance().LoadAtlasMaterialByBundle(&mng, 1, false));
+    EXPECT_THAT(downloads, ElementsAre("res_texture_big|res_texture_big_mini_alpha_l"));
+    EXPECT_EQ(big.mainTexture(), textures["res_texture_big"]);
+    EXPECT_EQ(big.m_MainAlpha, textures["res_texture_big_mini_alpha_l"]);
+    EXPECT_EQ(big.m_nVersion, version + 2) << "once for the release, once for the new textures";
+    EXPECT_THAT(references, ElementsAre("res_texture_big + now", "res_texture_big_mini_alpha_l + now"));
+
+    mng.RealReleaseMaterial(&big);
+    EXPECT_THAT(references,
+                ElementsAre(testing::_, testing::_, "res_texture_big - now", "res_texture_big_mini_alpha_l - now"));
+    EXPECT_FALSE(big.m_bAddAssetBundleRef);
+    EXPECT_EQ(big.m_szMainResName, "");
+    EXPECT_FALSE(big.mainTexture());
+}
+
+TEST_F(AtlasHookTest, AURLTextureCanComeThroughTheHooks) {
+    CAtlasMng& mng = LoadedManager();
+    Hook(mng);
+    const std::string url = "file:///cache/Pic.Small.bundle";
+    Await(CAtlasMng::CAtlasLoader::instance().LoadOtherTextureByAssetBundle(&mng, url));
+    EXPECT_THAT(downloads, ElementsAre("pic|"));
+    const CAtlasMng::CUITextureCache& entry = *mng.m_TexCache.at(url);
+    EXPECT_EQ(entry.m_tex, textures["pic"]);
+    EXPECT_TRUE(entry.m_bQueryAssetBundleRef);
+    EXPECT_EQ(entry.m_nRef, 0);
+    mng.OnSwitchScene();
+    EXPECT_THAT(references, ElementsAre("pic +", "pic - now"));
+    EXPECT_TRUE(mng.m_TexCache.empty());
+}
+
+TEST_F(AtlasHookTest, TheLoaderLeavesASecondAfterItsLastTaskUnlessItLoadedAConfiguration) {
+    CAtlasMng mng;
+    mng.QueryNetTexture("file:///nowhere.png", nullptr);
+    const Ref<SceneObject> loader = SceneObject::Find(CAtlasMng::kLoaderObjectName);
+    ASSERT_TRUE(loader);
+    EXPECT_EQ(loader->hideFlags, 61);
+    StepUntil([&] { return !mng.m_TexCache.at("file:///nowhere.png")->m_bLoading; });
+    StepFrames(30);
+    EXPECT_TRUE(loader);
+    StepFrames(40);
+    EXPECT_FALSE(loader);
+
+    LoadedManager();
+    StepFrames(200);
+    EXPECT_TRUE(SceneObject::Find(CAtlasMng::kLoaderObjectName));
+}
+
+TEST_F(AtlasHookTest, AtlasMaterialsTakeTheHudAssetsShaderForTheirShaderName) {
+    HUDAsset hud;
+    const auto material = [](const char* shader) { return Make<Material>(Make<Shader>(shader, "", "")); };
+    hud.matTransparentColoredMainAlpha = material("HUD/MainAlpha");
+    hud.matTransparentColored = material("HUD/Transparent");
+    hud.matDynamicFont = material("HUD/DynamicFont");
+    hud.matHUDFont = material("HUD/Font");
+    hud.matHUDSprite = material("HUD/Sprite");
+    struct Case {
+        const char* name;
+        const Ref<Material>* material;
+    };
+    for (const Case& c :
+         {Case{"Unlit/Transparent Colored MainAlpha", &hud.matTransparentColoredMainAlpha},
+          Case{"Unlit/Transparent Colored", &hud.matTransparentColored}, Case{"HUD/Dynamic Font", &hud.matDynamicFont},
+          Case{"HUD/Font", &hud.matHUDFont}, Case{"HUD/Sprite", &hud.matHUDSprite}}) {
+        EXPECT_EQ(hud.GetHUDShader(c.name), (*c.material)->shader) << c.name;
+    }
+    EXPECT_FALSE(hud.GetHUDShader("Unlit/Other"));
+
+    QelEngine::Hub::Set<HUDAsset>(&hud);
+    CAtlasMng& mng = LoadedManager();
+    UITexAtlas& big = *mng.GetAltas("Big");
+    mng.QueryByAtlas(&big, nullptr);
+    StepUntil([&] { return static_cast<bool>(big.m_material); });
+    EXPECT_EQ(big.m_material->shader, hud.matTransparentColoredMainAlpha->shader);
+    EXPECT_FALSE(big.premultipliedAlpha());
+    QelEngine::Hub::Set<HUDAsset>(nullptr);
 }
 
 }  // namespace

@@ -317,5 +317,9 @@ private:
                                       UITexAtlas::OnLoadAtlas onLoad);
     static void CallAndClear(std::vector<UITexAtlas::OnLoadAtlas>& callbacks);
     CUITextureCache* CachedTexture(const std::string& url) const;
+    CUITextureCache& NewIdleEntry(const std::string& url, const Ref<Platform::Texture>& tex);
+    /// A finished load of a URL that is still cached.
+    void Arrive(const std::string& url, CUITextureCache& entry, const Ref<Platform::Texture>& tex,
+                const Ref<Platform::Bundle>& bundle);
     void InvokeWaiting(const std::string& url, CUITextureCache& entry);
 };

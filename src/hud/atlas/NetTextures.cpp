@@ -121,48 +121,47 @@ void CAtlasMng::InvokeWaiting(const std::string& url, CUITextureCache& entry) {
     for (const OnLoadNetTexture& callback : waiting) callback(url, texture, valid);
 }
 
+CAtlasMng::CUITextureCache& CAtlasMng::NewIdleEntry(const std::string& url, const Ref<Texture>& tex) {
+    auto entry = std::make_shared<CUITextureCache>();
+    entry->m_tex = tex;
+    return *m_TexCache.emplace(url, std::move(entry)).first->second;
+}
+
+void CAtlasMng::Arrive(const std::string& url, CUITextureCache& entry, const Ref<Texture>& tex,
+                       const Ref<Bundle>& bundle) {
+    entry.m_bLoading = false;
+    entry.m_bValidTexture = static_cast<bool>(tex);
+    if (tex) entry.m_tex = tex;
+    if (entry.m_mainBundle != bundle) UnloadBundle(entry.m_mainBundle);
+    entry.m_mainBundle = bundle;
+    if (!entry.m_pOnLoadFunc.empty()) InvokeWaiting(url, entry);
+}
+
 void CAtlasMng::OnLoadOtherTexture(const std::string& url, const Ref<Bundle>& bundle, const Ref<Texture>& tex,
                                    bool fromAssets) {
     CUITextureCache* entry = CachedTexture(url);
+    // Released while it loaded: an idle entry holds what came, and the next pass lets it go.
     if (!entry) {
-        // Released while it loaded: the next pass lets it go.
-        auto orphan = std::make_shared<CUITextureCache>();
-        orphan->m_mainBundle = bundle;
-        orphan->m_tex = tex;
-        orphan->m_bFromAssets = fromAssets;
-        m_TexCache.emplace(url, std::move(orphan));
+        CUITextureCache& idle = NewIdleEntry(url, tex);
+        idle.m_mainBundle = bundle;
+        idle.m_bFromAssets = fromAssets;
         return;
     }
-    entry->m_bLoading = false;
     entry->m_bFromAssets = fromAssets;
-    entry->m_bValidTexture = static_cast<bool>(tex);
-    if (tex) entry->m_tex = tex;
-    if (entry->m_mainBundle != bundle) UnloadBundle(entry->m_mainBundle);
-    entry->m_mainBundle = bundle;
-    if (!entry->m_pOnLoadFunc.empty()) InvokeWaiting(url, *entry);
+    Arrive(url, *entry, tex, bundle);
 }
 
 void CAtlasMng::OnLoadOtherTextureByAssetBundle(const std::string& url, const std::string& resName,
                                                 const Ref<Texture>& tex) {
     if (m_lpFuncAddTextureRef) m_lpFuncAddTextureRef(resName, 1, false);
-    CUITextureCache* entry = CachedTexture(url);
-    if (!entry) {
-        auto orphan = std::make_shared<CUITextureCache>();
-        orphan->m_tex = tex;
-        orphan->m_szResName = resName;
-        orphan->m_bQueryAssetBundleRef = true;
-        m_TexCache.emplace(url, std::move(orphan));
-        return;
-    }
-    if (entry->m_bQueryAssetBundleRef && m_lpFuncAddTextureRef) m_lpFuncAddTextureRef(entry->m_szResName, -1, true);
-    entry->m_szResName = resName;
-    entry->m_bLoading = false;
-    entry->m_bFromAssets = false;
-    entry->m_bQueryAssetBundleRef = true;
-    entry->m_bValidTexture = static_cast<bool>(tex);
-    if (tex) entry->m_tex = tex;
-    UnloadBundle(entry->m_mainBundle);
-    if (!entry->m_pOnLoadFunc.empty()) InvokeWaiting(url, *entry);
+    CUITextureCache* cached = CachedTexture(url);
+    CUITextureCache& entry = cached ? *cached : NewIdleEntry(url, tex);
+    if (cached && entry.m_bQueryAssetBundleRef && m_lpFuncAddTextureRef)
+        m_lpFuncAddTextureRef(entry.m_szResName, -1, true);
+    entry.m_szResName = resName;
+    entry.m_bQueryAssetBundleRef = true;
+    entry.m_bFromAssets = false;
+    if (cached) Arrive(url, entry, tex, nullptr);
 }
 
 Ref<Texture> CAtlasMng::CreateDefaultTexture() {

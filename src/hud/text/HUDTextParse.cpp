@@ -133,24 +133,21 @@ void HUDTextParse::push_enter(char16_t ch, int /*pos*/) {
 }
 
 void HUDTextParse::push_icon(int id, int w, int h, int /*pos*/) {
-    HUDCharInfo& unit = NextUnit();
-    unit.CharType = UIFontUnitType::UnitType_Icon;
-    unit.SpriteID = id;
-    unit.SpriteWidth = ToShort(w);
-    unit.SpriteHeight = ToShort(h);
+    PushSized(UIFontUnitType::UnitType_Icon, id, w, h);
 }
 
 void HUDTextParse::push_gif(int id, int w, int h, int /*pos*/) {
-    HUDCharInfo& unit = NextUnit();
-    unit.CharType = UIFontUnitType::UnitType_Gif;
-    unit.SpriteID = id;
-    unit.SpriteWidth = ToShort(w);
-    unit.SpriteHeight = ToShort(h);
+    PushSized(UIFontUnitType::UnitType_Gif, id, w, h);
 }
 
 void HUDTextParse::push_space(int w, int h, int /*pos*/) {
+    PushSized(UIFontUnitType::UnitType_Space, 0, w, h);
+}
+
+void HUDTextParse::PushSized(UIFontUnitType type, int id, int w, int h) {
     HUDCharInfo& unit = NextUnit();
-    unit.CharType = UIFontUnitType::UnitType_Space;
+    unit.CharType = type;
+    unit.SpriteID = id;
     unit.SpriteWidth = ToShort(w);
     unit.SpriteHeight = ToShort(h);
 }

@@ -110,6 +110,8 @@ private:
     int ApplyColorCode(std::u16string_view text, int i);
     void PrepareLookups();
     HUDCharInfo& NextUnit();
+    /// An icon, a gif or a space.
+    void PushSized(UIFontUnitType type, int id, int w, int h);
 
     // Where markup ends, by position, worked out once for each parse that needs it: the first "]" at or after a
     // position, and the end and the ";" of a link whose text starts there (-1 for none).

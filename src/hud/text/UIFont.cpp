@@ -8,6 +8,7 @@
 using namespace Platform;
 
 RunLocal<int> UIFont::s_nFontVersion;
+RunLocal<GlyphInfo> UIFont::mChar;
 
 UIFont& UIFont::end() {
     return const_cast<UIFont&>(std::as_const(*this).end());
@@ -38,16 +39,20 @@ void UIFont::material(Ref<Material> value) {
     font.MarkAsDirty();
 }
 
+template <class T>
+void UIFont::Change(T UIFont::* field, T value) {
+    UIFont& font = end();
+    if (font.*field == value) return;
+    font.*field = std::move(value);
+    font.MarkAsDirty();
+}
+
 float UIFont::pixelSize() const {
     return end().mPixelSize;
 }
 
 void UIFont::pixelSize(float value) {
-    UIFont& font = end();
-    value = std::clamp(value, kSmallestPixelSize, kLargestPixelSize);
-    if (font.mPixelSize == value) return;
-    font.mPixelSize = value;
-    font.MarkAsDirty();
+    Change(&UIFont::mPixelSize, std::clamp(value, kSmallestPixelSize, kLargestPixelSize));
 }
 
 Ref<Texture> UIFont::texture() const {
@@ -65,10 +70,7 @@ int UIFont::horizontalSpacing() const {
 }
 
 void UIFont::horizontalSpacing(int value) {
-    UIFont& font = end();
-    if (font.mSpacingX == value) return;
-    font.mSpacingX = value;
-    font.MarkAsDirty();
+    Change(&UIFont::mSpacingX, value);
 }
 
 int UIFont::verticalSpacing() const {
@@ -76,10 +78,7 @@ int UIFont::verticalSpacing() const {
 }
 
 void UIFont::verticalSpacing(int value) {
-    UIFont& font = end();
-    if (font.mSpacingY == value) return;
-    font.mSpacingY = value;
-    font.MarkAsDirty();
+    Change(&UIFont::mSpacingY, value);
 }
 
 int UIFont::size() const {
@@ -119,11 +118,7 @@ int UIFont::dynamicFontSize() const {
 }
 
 void UIFont::dynamicFontSize(int value) {
-    UIFont& font = end();
-    value = std::clamp(value, kSmallestFontSize, kLargestFontSize);
-    if (font.mDynamicFontSize == value) return;
-    font.mDynamicFontSize = value;
-    font.MarkAsDirty();
+    Change(&UIFont::mDynamicFontSize, std::clamp(value, kSmallestFontSize, kLargestFontSize));
 }
 
 FontStyle UIFont::dynamicFontStyle() const {
@@ -131,10 +126,7 @@ FontStyle UIFont::dynamicFontStyle() const {
 }
 
 void UIFont::dynamicFontStyle(FontStyle value) {
-    UIFont& font = end();
-    if (font.mDynamicFontStyle == value) return;
-    font.mDynamicFontStyle = value;
-    font.MarkAsDirty();
+    Change(&UIFont::mDynamicFontStyle, value);
 }
 
 Ref<Texture> UIFont::dynamicTexture() const {
@@ -187,8 +179,7 @@ int UIFont::GetCharWidth(char16_t ch) {
     if (!mDynamicFont) return 0;
     if (!mDynamicFont->FindGlyph(ch, mDynamicFontSize, mDynamicFontStyle))
         mDynamicFont->RequestCharacters(std::u16string_view(&ch, 1), mDynamicFontSize, mDynamicFontStyle);
-    GlyphInfo glyph;
-    return GetCharacterInfo(ch, glyph) ? glyph.advance : 0;
+    return GetCharacterInfo(ch, *mChar) ? mChar->advance : 0;
 }
 
 int UIFont::GetFontHeight() const {

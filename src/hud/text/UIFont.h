@@ -140,8 +140,13 @@ public:
     bool mSpriteSet = false;
 
     static RunLocal<int> s_nFontVersion;
+    /// Scratch of GetCharWidth.
+    static RunLocal<Platform::GlyphInfo> mChar;
 
 private:
+    /// Sets the chain end's field, and marks the font dirty when that changes it.
+    template <class T>
+    void Change(T UIFont::* field, T value);
     UIFont& end();
     const UIFont& end() const;
 };

@@ -19,6 +19,8 @@ class UIFont;
 class UIPrefabLoader : public Platform::Mortal {
 public:
     static constexpr const char* kRootName = "_ui_res_root";
+    /// The template of the HUD's title font.
+    static constexpr const char* kTitleFontPath = "HUD/DFont.prefab";
 
     UIPrefabLoader() = default;
     UIPrefabLoader(const UIPrefabLoader&) = delete;
