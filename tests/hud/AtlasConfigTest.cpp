@@ -211,10 +211,10 @@ TEST_F(AtlasConfigTest, TheFirstUseMakesAHiddenStarterAndLoadsTheConfigurationOn
     EXPECT_EQ(mng.m_nLoadNumb, 1);
 
     // Both atlases kept their stored ids, so both textures were preloaded; only "a" has one.
-    StepFrames(3);
-    EXPECT_TRUE((*CAtlasMng::m_altasTex)["a"]);
-    EXPECT_TRUE(CAtlasMng::m_altasTex->contains("b"));
-    EXPECT_FALSE((*CAtlasMng::m_altasTex)["b"]);
+    const auto& textures = *CAtlasMng::m_altasTex;
+    StepUntil([&] { return textures.contains("a") && textures.contains("b"); });
+    EXPECT_TRUE(textures.at("a"));
+    EXPECT_FALSE(textures.at("b"));
 
     mng.InitCfg(TwoAtlases(4).view());
     EXPECT_EQ(mng.m_nLoadNumb, 1) << "a loaded configuration is not parsed again";

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "hud/atlas/CAtlasMng.h"
+#include "platform/async/Mailbox.h"
 #include "platform/graphics/Bitmap.h"
 #include "support/EngineTest.h"
 
@@ -87,6 +88,14 @@ protected:
         CAtlasMng& mng = *CAtlasMng::instance();
         StepUntil([&] { return !mng.m_bLoadingCfg; });
         return mng;
+    }
+
+    /// Steps frames while the workers hand over what they finish, for loads that nothing waits for.
+    void Settle() {
+        for (int frame = 0; frame < 50; ++frame) {
+            Platform::Mailbox::Main().WaitForPost(std::chrono::milliseconds(2));
+            Step();
+        }
     }
 
     void UseMemory(int megabytes) {

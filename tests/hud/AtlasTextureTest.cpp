@@ -28,8 +28,12 @@ protected:
 
     CAtlasMng& Ready() {
         CAtlasMng& mng = LoadedManager();
-        // The preloads of the atlases that kept their ids.
-        StepFrames(4);
+        // The preloads of the atlases that kept their ids, which end with the alpha texture.
+        StepUntil([] {
+            return std::ranges::all_of(std::string("abcdef"), [](char name) {
+                return CAtlasMng::m_altasTexAlpha->contains(std::string(1, name));
+            });
+        });
         return mng;
     }
 
@@ -60,8 +64,10 @@ TEST_F(AtlasTextureTest, AFirstQueryLoadsTheBuiltInTexturesAndThenCallsBack) {
     EXPECT_EQ(g.m_material->GetTexture(CAtlasMng::kMainAlphaSlot), g.m_MainAlpha);
     EXPECT_EQ(g.MainAlphaTexture(), g.m_MainAlpha);
     EXPECT_EQ(g.m_material->name(), "g");
-    StepFrames(3);
+    // Both queries started a load; the texture of the first to arrive stays with the atlas.
+    Settle();
     EXPECT_EQ(listener.calls, 1);
+    EXPECT_EQ(g.mainTexture(), (*CAtlasMng::m_altasTex)["g"]);
 }
 
 TEST_F(AtlasTextureTest, APreloadedAtlasHasItsTexturesAsSoonAsItIsQueried) {
