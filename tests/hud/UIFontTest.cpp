@@ -62,6 +62,13 @@ TEST_F(UIFontTest, ReplacementsNeverFormALoop) {
     EXPECT_TRUE(c->References(b.get()));
     EXPECT_FALSE(b->References(c.get()));
     EXPECT_FALSE(a->References(nullptr));
+
+    // A loop written straight into the fields, as an authored template may hold, still ends every walk.
+    a->mReplacement = b.get();
+    b->mReplacement = a.get();
+    a->dynamicFontSize(30);
+    EXPECT_EQ(b->mDynamicFontSize, 30);
+    EXPECT_TRUE(b->References(a.get()));
 }
 
 TEST_F(UIFontTest, PropertiesActOnTheEndOfTheChain) {

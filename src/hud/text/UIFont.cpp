@@ -14,11 +14,19 @@ UIFont& UIFont::end() {
     return const_cast<UIFont&>(std::as_const(*this).end());
 }
 
+std::vector<const UIFont*> UIFont::chain() const {
+    // The setter never closes a loop, but fields written straight may: the walk stops where one would begin.
+    std::vector<const UIFont*> fonts{this};
+    for (const UIFont* next = mReplacement.get(); next && fonts.size() < kLongestChain;
+         next = next->mReplacement.get()) {
+        if (std::ranges::find(fonts, next) != fonts.end()) break;
+        fonts.push_back(next);
+    }
+    return fonts;
+}
+
 const UIFont& UIFont::end() const {
-    // Replacements never form a loop, see replacement().
-    const UIFont* font = this;
-    while (const UIFont* next = font->mReplacement.get()) font = next;
-    return *font;
+    return *chain().back();
 }
 
 Ref<Material> UIFont::material() const {
@@ -61,8 +69,7 @@ Ref<Texture> UIFont::texture() const {
 }
 
 Rect UIFont::uvRect() const {
-    const UIFont* next = mReplacement.get();
-    return next ? next->uvRect() : mUVRect;
+    return end().mUVRect;
 }
 
 int UIFont::horizontalSpacing() const {
@@ -136,16 +143,17 @@ Ref<Texture> UIFont::dynamicTexture() const {
 
 bool UIFont::References(const UIFont* font) const {
     if (!font) return false;
-    for (const UIFont* link = this; link; link = link->mReplacement.get()) {
-        if (link == font) return true;
-    }
-    return false;
+    const std::vector<const UIFont*> fonts = chain();
+    return std::ranges::find(fonts, font) != fonts.end();
 }
 
 void UIFont::MarkAsDirty() {
-    if (UIFont* next = mReplacement.get()) next->MarkAsDirty();
-    RecalculateDynamicOffset();
-    ++*s_nFontVersion;
+    // The replacements first, from the end of the chain back to this font.
+    const std::vector<const UIFont*> fonts = chain();
+    for (auto font = fonts.rbegin(); font != fonts.rend(); ++font) {
+        const_cast<UIFont*>(*font)->RecalculateDynamicOffset();
+        ++*s_nFontVersion;
+    }
 }
 
 bool UIFont::RecalculateDynamicOffset() {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/base/RunLocal.h"
 #include "platform/graphics/Font.h"
@@ -144,6 +145,10 @@ public:
     static RunLocal<Platform::GlyphInfo> mChar;
 
 private:
+    static constexpr std::size_t kLongestChain = 64;
+
+    /// This font and its replacements, in order.
+    std::vector<const UIFont*> chain() const;
     /// Sets the chain end's field, and marks the font dirty when that changes it.
     template <class T>
     void Change(T UIFont::* field, T value);
