@@ -7,6 +7,7 @@
 #include "core/QelMessages.h"
 #include "diagnostics/FPSComponent.h"
 #include "diagnostics/PerformanceTest.h"
+#include "hud/atlas/CAtlasMng.h"
 #include "launcher/GameConfigFile.h"
 #include "launcher/HotFixMgr.h"
 #include "launcher/Tracking.h"
@@ -211,6 +212,10 @@ Task<> GameManager::CheckStar() {
 void GameManager::OnFrame() {
     EngineLayer::Run(*m_inputMgr);
     EngineLayer::Run(*m_timelineMgr);
+}
+
+void GameManager::OnQuit() {
+    CAtlasMng::Quit();
 }
 
 void GameManager::OnPause(bool paused) {

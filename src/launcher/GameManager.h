@@ -91,6 +91,8 @@ private:
     void OnFirstFrame() override;
     void OnFrame() override;
     void OnPause(bool paused) override;
+    /// Ends the atlas manager, which is no component of its own.
+    void OnQuit() override;
     void OnDestroy() override;
 
     void Init();
