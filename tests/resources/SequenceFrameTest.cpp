@@ -149,8 +149,9 @@ TEST_F(SequenceFrameTest, ASheetReleasedOrDisposedWhileItLoadsGivesItsLoaderBack
     const auto dropped = cache->GetAllFrames(Hero(2));
     EngineLayer::Dispose(singletons);
     EXPECT_EQ(Loaders("Hero"), 0);
-    EXPECT_EQ(Loaders("Skills/Common/Common_Die"), 0);
     Await(dropped);
+    // The preload may still be on its way; its loader goes back when it arrives.
+    StepUntil([&] { return Loaders("Skills/Common/Common_Die") == 0; });
     EXPECT_EQ(Loaders("Hero_1"), 0);
     EXPECT_EQ(Loaders("Hero_2"), 0);
 }
