@@ -5,7 +5,9 @@
 #include "LauncherTest.h"
 #include "core/QelMessages.h"
 #include "launcher/AOTGenericReferences.h"
+#include "launcher/HotFixMgr.h"
 #include "launcher/UpdateWnd.h"
+#include "platform/base/Files.h"
 #include "platform/device/AppSettings.h"
 #include "platform/device/Device.h"
 #include "platform/device/Preferences.h"
@@ -276,6 +278,22 @@ TEST_F(FlowTest, ACheckAfterTheUpdateTellsOfAMovedHostAndGivesUpAfterThreeFailur
     const std::size_t before = RequestCount("/getConfig");
     EXPECT_FALSE(Await(update.ClearCheckUpdate()));
     EXPECT_EQ(RequestCount("/getConfig"), before + 3);
+}
+
+TEST_F(FlowTest, ANewVersionOfTheGameplayCodeIsTheOneThatRuns) {
+    Publish("1");
+    Start();
+    StepUntilUpdated();
+    const std::size_t firstStart = RequestCount(".bundle");
+
+    folder.Write(std::filesystem::path("content") / HotFixMgr::HOT_UPDATE_DLL, AsText(*ReadFile(ENTRY_MODULE)));
+    Publish("2");
+    Relaunch();
+    StepUntil([] { return HotFixMgr::Instance().HasCalledMain(); });
+    EXPECT_THAT(console.TakeInfos(), testing::AllOf(testing::Contains("entry point called"),
+                                                    testing::Not(testing::Contains("sample gameplay started"))));
+    // The code and its signature.
+    EXPECT_EQ(RequestCount(".bundle"), firstStart + 2);
 }
 
 using RestartTest = Testing::EngineTest;
