@@ -35,7 +35,7 @@ std::optional<WebAddress> WebAddress::Parse(std::string_view text) {
         if (!digits.empty()) {
             const auto port = Platform::ParseNumber<int>(digits);
             if (!port || *port < 0 || *port > 65535 || !std::ranges::all_of(digits, ::isdigit)) return std::nullopt;
-            address.port = *port;
+            address.port = port;
         }
     }
     if (authority.empty()) return std::nullopt;

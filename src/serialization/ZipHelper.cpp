@@ -80,7 +80,7 @@ bool StepsUp(std::string_view name) {
 /// A file's name as the entry of an archive of its own.
 std::string SingleEntryName(const fs::path& file) {
     const std::string text = file.string();
-    const std::string name = text.substr(text.find_last_of(kEntrySeparator) + 1);
+    std::string name = text.substr(text.find_last_of(kEntrySeparator) + 1);
     if (name.empty() || IsRooted(name) || StepsUp(name)) return std::string(ElementsOf(text).back());
     return name;
 }

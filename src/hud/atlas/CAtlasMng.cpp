@@ -17,7 +17,8 @@ namespace {
 constexpr std::uint8_t kWrittenVersion = 4;
 
 int RoundedSize(float size) {
-    return static_cast<int>(size + 0.5f);
+    // The rounding that configurations have always been written with; sizes are never negative.
+    return static_cast<int>(size + 0.5f);  // NOLINT(bugprone-incorrect-roundings)
 }
 
 /// Slot id - 1 for the records that keep their stored id, the first free slots in ascending order for the others.

@@ -116,7 +116,9 @@ void Assembly::EmptyWithOwner(const void* variable, Action empty) {
     // Authors may tie Refs into a cycle, which would never be freed. So a destroyed object lets go of what it was
     // given. Only a variable inside the object itself is sure to be still there by then.
     if (!m_reading) return;
-    const auto start = reinterpret_cast<std::uintptr_t>(dynamic_cast<const void*>(m_reading->object.get()));
+    // The cast to void finds where the whole object begins, whatever base the Ref points to.
+    const auto start = reinterpret_cast<std::uintptr_t>(dynamic_cast<const void*>(m_reading->object.get()));  // NOLINT
+
     if (reinterpret_cast<std::uintptr_t>(variable) - start < m_reading->type->size)
         m_reading->object->AfterDestruction(std::move(empty));
 }

@@ -58,7 +58,7 @@ CodeModule::StaticMethod CodeModule::FindStaticMethod(std::string_view typeName,
     // dlsym also searches what the module depends on; a method of the same name there is not this module's.
     Dl_info where{};
     link_map* self = nullptr;
-    if (dladdr(found, &where) == 0 || dlinfo(m_handle, RTLD_DI_LINKMAP, &self) != 0) return nullptr;
+    if (dladdr(found, &where) == 0 || dlinfo(m_handle, RTLD_DI_LINKMAP, static_cast<void*>(&self)) != 0) return nullptr;
     if (reinterpret_cast<ElfW(Addr)>(where.dli_fbase) != self->l_addr) return nullptr;
     return reinterpret_cast<StaticMethod>(found);
 }

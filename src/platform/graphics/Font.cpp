@@ -20,9 +20,10 @@ Bitmap BlankPage(int width, int height) {
 Ref<Font> LoadDefault() {
     const std::filesystem::path path = Device::Current().appFolder / Font::kDefaultFile;
     Result<Bytes> file = ReadFile(path);
-    Result<Typeface> typeface = file ? Typeface::Open(*std::move(file)) : file.failure();
+    const bool read = bool(file);
+    Result<Typeface> typeface = read ? Typeface::Open(*std::move(file)) : file.failure();
     if (!typeface) {
-        Console::Error(file ? path.string() + ": " + typeface.error() : file.error());
+        Console::Error(read ? path.string() + ": " + typeface.error() : typeface.error());
         return nullptr;
     }
     Ref<Font> font = Make<Font>(*std::move(typeface));
