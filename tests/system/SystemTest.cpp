@@ -23,6 +23,8 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kReport = "probe read ";
+/// The assets that the probe loads at once, each in a bundle of its own that the update leaves to be fetched then.
+constexpr int kStoryParts = 4;
 /// Enough to spread an update over many frames, and to need a notice where a download is counted.
 constexpr std::size_t kBallastBytes = 3 << 20;
 
@@ -79,7 +81,10 @@ SystemTest::~SystemTest() {
 void SystemTest::Publish(const std::string& version) const {
     folder.Write("source/Assets/ResOnline/Config/Probe.bytes", "version " + version);
     folder.Write("source/Assets/ResOnline/Config/Ballast.bytes", BallastOf(version));
-    folder.Write("source/Assets/ResOnline/Story/Probe.bytes", "story of version " + version);
+    for (int part = 1; part <= kStoryParts; ++part) {
+        folder.Write("source/Assets/ResOnline/Story/Probe" + std::to_string(part) + ".bytes",
+                     "story " + std::to_string(part) + " of version " + version);
+    }
     ChildProcess pack({QEL_CONTENT, "pack", (folder / "source").string(), "--version", version, "--key",
                        (fs::path(SAMPLE_FOLDER) / "keys/signing.pem").string(), "--out", (folder / "cdn").string()},
                       folder.path());
@@ -137,7 +142,10 @@ std::string SystemTest::ContentSeen(ChildProcess& launcher) {
 }
 
 std::string SystemTest::ContentOf(const std::string& version) {
-    return "[version " + version + "] [story of version " + version + "]";
+    std::string content = "[version " + version + "]";
+    for (int part = 1; part <= kStoryParts; ++part)
+        content += " [story " + std::to_string(part) + " of version " + version + "]";
+    return content;
 }
 
 void SystemTest::ExpectCacheWhole(const std::string& data) const {

@@ -1,5 +1,8 @@
-// Gameplay code for the system tests. It reads one asset that the update downloads and one that is fetched when it is
-// first loaded, and writes both, so that a test sees which content the launcher has started.
+// Gameplay code for the system tests. It reads one asset that the update downloads and four that are fetched when
+// they are first loaded, and writes them all, so that a test sees which content the launcher has started.
+
+#include <string>
+#include <vector>
 
 #include <fmt/core.h>
 
@@ -26,10 +29,15 @@ Task<std::string> Read(std::string address) {
     co_return text;
 }
 
+/// The story's assets lie in bundles of their own, fetched when they are first loaded; all four loads go out at once.
 Task<> Report() {
     const std::string downloaded = co_await Read("Assets/ResOnline/Config/Probe.bytes");
-    const std::string fetched = co_await Read("Assets/ResOnline/Story/Probe.bytes");
-    Console::Info(fmt::format("probe read [{}] [{}]", downloaded, fetched));
+    std::vector<Task<std::string>> fetches;
+    for (int part = 1; part <= 4; ++part)
+        fetches.push_back(Read(fmt::format("Assets/ResOnline/Story/Probe{}.bytes", part)));
+    std::string report = fmt::format("probe read [{}]", downloaded);
+    for (const Task<std::string>& fetch : fetches) report += fmt::format(" [{}]", co_await fetch);
+    Console::Info(report);
 }
 
 }  // namespace
