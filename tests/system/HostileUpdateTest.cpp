@@ -54,7 +54,7 @@ TEST_F(SystemTest, AVersionPublishedDuringAnUpdateNeverMixesWithTheOneUnderWay) 
 
 TEST_F(SystemTest, TwoLaunchersOnOneDataFolderBothReachTheContentAndLeaveTheCacheWhole) {
     Serve();
-    for (int round = 1; round <= Rounds(2); ++round) {
+    for (int round = 1; round <= Rounds(3); ++round) {
         const std::string version = std::to_string(round);
         Publish(version);
         ChildProcess first = Launch(), second = Launch();
@@ -65,7 +65,7 @@ TEST_F(SystemTest, TwoLaunchersOnOneDataFolderBothReachTheContentAndLeaveTheCach
         ExpectCacheWhole();
     }
     ChildProcess alone = Launch();
-    EXPECT_EQ(ContentSeen(alone), ContentOf(std::to_string(Rounds(2))));
+    EXPECT_EQ(ContentSeen(alone), ContentOf(std::to_string(Rounds(3))));
     Stop(alone);
 }
 
@@ -76,27 +76,34 @@ TEST_F(SystemTest, SigtermInEveryPhaseOfAnUpdateEndsTheRunCleanly) {
     TestServer server;
     ServeFrom(server);
     Publish("1");
-    const std::string phases[] = {
-        "/",
-        "/accsvr/beforeEnterGameDot/addDot",
-        "/accsvr/urlConfig/getConfig",
-        "/CDN/PC/Brume.version",
-        "/CDN/PC/Brume_1.manifest",
-        "/CDN/PC/" + BundleOf("Assets/ResOnline/Config/Ballast.bytes", "1"),
-        "/CDN/PC/" + BundleOf("Assets/ResOnline/Story/Probe.bytes", "1"),
+    using Then = TestServer::Reply::Then;
+    const std::string ballast = "/CDN/PC/" + BundleOf("Assets/ResOnline/Config/Ballast.bytes", "1");
+    const std::pair<std::string, TestServer::Reply> phases[] = {
+        {"/", {.then = Then::Stall}},
+        {"/accsvr/beforeEnterGameDot/addDot", {.then = Then::Stall}},
+        {"/accsvr/urlConfig/getConfig", {.then = Then::Stall}},
+        {"/CDN/PC/Brume.version", {.then = Then::Stall}},
+        {"/CDN/PC/Brume_1.manifest", {.then = Then::Stall}},
+        {ballast, {.body = "half of a bundle", .then = Then::Stall}},
+        {"/CDN/PC/" + BundleOf("Assets/ResOnline/Story/Probe1.bytes", "1"), {.then = Then::Stall}},
+        // The update's prompt waits for a press that does not come.
+        {"/CDN/PC/Brume.version", {.status = 404}},
     };
-    for (const std::string& phase : phases) {
-        SCOPED_TRACE("quit while it waits for " + phase);
-        const std::size_t before = server.requests(phase).size();
-        server.Answer(phase, {.then = TestServer::Reply::Then::Stall});
-        ChildProcess launcher = Launch("quit-" + std::to_string(&phase - phases));
+    for (std::size_t phase = 0; phase < std::size(phases); ++phase) {
+        const auto& [path, reply] = phases[phase];
+        SCOPED_TRACE("quit while it waits for " + path);
+        const std::size_t before = server.requests(path).size();
+        server.Answer(path, reply);
+        ChildProcess launcher = Launch("quit-" + std::to_string(phase));
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (server.requests(phase).size() == before && std::chrono::steady_clock::now() < deadline)
+        while (server.requests(path).size() == before && std::chrono::steady_clock::now() < deadline)
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_GT(server.requests(phase).size(), before) << launcher.output() << launcher.errors();
+        EXPECT_GT(server.requests(path).size(), before) << launcher.output() << launcher.errors();
+        // A few frames on, so that what the answer starts is under way.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
         Stop(launcher);
         // The held request, and the account server's answers, are as they were.
-        server.On(phase, nullptr);
+        server.On(path, nullptr);
         ServeFrom(server);
     }
 
@@ -108,6 +115,8 @@ TEST_F(SystemTest, SigtermInEveryPhaseOfAnUpdateEndsTheRunCleanly) {
     MeasureOneStart("1");
     for (int round = 0; round < Rounds(0); ++round) {
         ChildProcess launcher = Launch("quit-at-random");
+        // Before that line, a signal may come before the launcher has said what it does with one.
+        ASSERT_TRUE(launcher.WaitForOutput(" runs from ")) << launcher.errors();
         std::this_thread::sleep_for(AnyMoment());
         SCOPED_TRACE("round " + std::to_string(round) + ":\n" + launcher.output());
         Stop(launcher);
