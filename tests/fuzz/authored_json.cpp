@@ -13,7 +13,7 @@
 #include "platform/Engine.h"
 #include "platform/assets/AssetSource.h"
 #include "platform/assets/AssetStore.h"
-#include "platform/scene/SceneObject.h"
+#include "platform/scene/Scene.h"
 
 namespace {
 
@@ -79,7 +79,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     const Ref<AssetStore> store = Make<AssetStore>(std::move(source));
     if (ending == ".scene") {
-        [[maybe_unused]] const auto scene = store->OpenScene(address, SceneMode::Additive);
+        // Closed again, so that scenes do not pile up from input to input.
+        if (const auto scene = store->OpenScene(address, SceneMode::Additive)) Destroy(*scene);
     } else if (const auto objects = store->LoadObjects(address); objects) {
         if (const Ref<SceneObject> made = FirstOf<SceneObject>(*objects)) Destroy(made->Instantiate());
     }
