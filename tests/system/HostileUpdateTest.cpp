@@ -1,4 +1,3 @@
-#include <csignal>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -18,14 +17,7 @@ TEST_F(SystemTest, AStartAfterAKillAtAnyMomentOfAnUpdateReachesTheNewestContent)
     for (int round = 2; round < 2 + Rounds(4); ++round) {
         const std::string version = std::to_string(round);
         Publish(version);
-        {
-            ChildProcess killed = Launch();
-            const auto moment = AnyMoment();
-            std::this_thread::sleep_for(moment);
-            killed.Signal(SIGKILL);
-            killed.Wait();
-            SCOPED_TRACE("killed after " + std::to_string(moment.count()) + " ms:\n" + killed.output());
-        }
+        SCOPED_TRACE(KillAfter(AnyMoment()));
         ChildProcess next = Launch();
         EXPECT_EQ(ContentSeen(next), ContentOf(version)) << "round " << round;
         Stop(next);
@@ -114,7 +106,7 @@ TEST_F(SystemTest, SigtermInEveryPhaseOfAnUpdateEndsTheRunCleanly) {
     if (Rounds(0) == 0) return;
     MeasureOneStart("1");
     for (int round = 0; round < Rounds(0); ++round) {
-        ChildProcess launcher = Launch("quit-at-random");
+        ChildProcess launcher = Launch("quit-at-random-" + std::to_string(round));
         // Before that line, a signal may come before the launcher has said what it does with one.
         ASSERT_TRUE(launcher.WaitForOutput(" runs from ")) << launcher.errors();
         std::this_thread::sleep_for(AnyMoment());

@@ -129,6 +129,14 @@ ChildProcess SystemTest::Launch(const std::string& data) const {
         folder.path());
 }
 
+std::string SystemTest::KillAfter(std::chrono::milliseconds moment) const {
+    ChildProcess killed = Launch();
+    std::this_thread::sleep_for(moment);
+    killed.Signal(SIGKILL);
+    killed.Wait();
+    return "killed after " + std::to_string(moment.count()) + " ms, having written:\n" + killed.output();
+}
+
 void SystemTest::Stop(ChildProcess& launcher) {
     launcher.Signal(SIGTERM);
     EXPECT_EQ(launcher.Wait(30s), 0) << launcher.errors();

@@ -41,6 +41,8 @@ protected:
 
     /// A launcher on the app, with its cache and preferences in `data` below the test's folder.
     ChildProcess Launch(const std::string& data = "data") const;
+    /// Starts a launcher on the usual data folder and kills it after that long. Answers what it wrote.
+    std::string KillAfter(std::chrono::milliseconds moment) const;
     /// Asks it to quit and waits; it must end cleanly, at once, with nothing on its standard error.
     static void Stop(ChildProcess& launcher);
 
