@@ -152,19 +152,23 @@ Task<Result<Ref<Bundle>>> PublishedContent::OpenBundleOf(std::string address) {
     const BundleInfo bundle = *m_manifest->Find(address);
     if (!m_places.remote) co_return co_await OpenFile(m_places.shipped, bundle);
 
-    for (const BundleFolder& folder : std::array<BundleFolder, 2>{m_places.shipped, m_places.cache}) {
+    const std::array<BundleFolder, 2> folders{m_places.shipped, m_places.cache};
+    bool cachedCopyIsDamaged = false;
+    for (const BundleFolder& folder : folders) {
         if (!co_await Holds(folder, bundle)) continue;
         Result<Ref<Bundle>> opened = co_await OpenFile(folder, bundle);
         if (opened || (bundle.encrypted && !m_places.decryption)) co_return opened;
         Console::Warning(fmt::format("the local copy of {} is damaged: {}", address, opened.error()));
+        cachedCopyIsDamaged = &folder == &folders.back();
     }
-    co_return co_await FetchAndOpen(bundle);
+    co_return co_await FetchAndOpen(bundle, cachedCopyIsDamaged);
 }
 
-Task<Result<Ref<Bundle>>> PublishedContent::FetchAndOpen(BundleInfo bundle) {
+Task<Result<Ref<Bundle>>> PublishedContent::FetchAndOpen(BundleInfo bundle, bool dropCachedCopy) {
     constexpr DownloadLimits kLimits;
-    if (m_places.cache) {
-        // Dropped now, so that the next update misses it even if this fetch fails.
+    if (dropCachedCopy) {
+        // Dropped now, so that the next update misses it even if this fetch fails. Only a copy found damaged goes:
+        // where there was none, another launcher on the same data folder may have just fetched a sound one.
         co_await Workers::Run([damaged = m_places.cache.PathOf(bundle)] {
             std::error_code isReplacedAnyway;
             std::filesystem::remove(damaged, isReplacedAnyway);

@@ -35,7 +35,8 @@ private:
     Task<WebResponse> Get(std::string fileName, std::string query, WebRequest request);
     Ref<Downloader> DownloaderOf(std::vector<BundleInfo> bundles, DownloadLimits limits);
 
-    Task<Result<Ref<Bundle>>> FetchAndOpen(BundleInfo bundle);
+    /// Drops the cache's copy first when it was found damaged.
+    Task<Result<Ref<Bundle>>> FetchAndOpen(BundleInfo bundle, bool dropCachedCopy);
     Task<Result<Ref<Bundle>>> OpenFile(BundleFolder folder, BundleInfo bundle);
     Task<Result<Ref<Bundle>>> OpenMemory(Bytes content, BundleInfo bundle);
 

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "support/ChildProcess.h"
+#include "support/TempFolder.h"
+#include "support/TestServer.h"
+
+namespace Testing {
+
+/// The real programs on a copy of the sample, each in a process of its own: qel-content publishes and serves, and
+/// qel-launcher plays, without a display. The published gameplay code is the probe, which writes the two assets of
+/// each version that it reads; so a test sees which content a start has reached.
+///
+///     Serve();
+///     Publish("1");
+///     ChildProcess launcher = Launch();
+///     EXPECT_EQ(ContentSeen(launcher), ContentOf("1"));
+///
+/// The loops of a test run Rounds() times: a few by default, and as many as QEL_SOAK_ROUNDS says in a soak.
+class SystemTest : public testing::Test {
+protected:
+    SystemTest();
+    ~SystemTest() override;
+
+    /// Publishes a version whose probe assets name it, beside megabytes of its own, so that its update takes a
+    /// while. Older versions stay on the server.
+    void Publish(const std::string& version) const;
+    /// Starts the content server on a free port, and points the app's configuration at it.
+    void Serve();
+    /// Lets a server of the test's own answer as the content server does, so that the test can hold any request.
+    void ServeFrom(TestServer& server);
+    /// The published file of the version that holds the asset.
+    std::string BundleOf(const std::string& address, const std::string& version) const;
+
+    /// A launcher on the app, with its cache and preferences in `data` below the test's folder.
+    ChildProcess Launch(const std::string& data = "data") const;
+    /// Starts a launcher on the usual data folder and kills it after that long. Answers what it wrote.
+    std::string KillAfter(std::chrono::milliseconds moment) const;
+    /// Asks it to quit and waits; it must end cleanly, at once, with nothing on its standard error.
+    static void Stop(ChildProcess& launcher);
+
+    /// What the probe of that start read, or why it read nothing.
+    static std::string ContentSeen(ChildProcess& launcher);
+    static std::string ContentOf(const std::string& version);
+    /// Every cached bundle holds what its name says, and nothing half-written is left.
+    void ExpectCacheWhole(const std::string& data = "data") const;
+
+    /// How long one start takes from its beginning to the gameplay code's report, measured once.
+    std::chrono::milliseconds MeasureOneStart(const std::string& version);
+    /// A moment from the beginning to the end of a start like the measured one.
+    std::chrono::milliseconds AnyMoment();
+    static int Rounds(int byDefault);
+
+    TempFolder folder;
+
+private:
+    void PointTheAppAt(const std::string& url) const;
+
+    std::optional<ChildProcess> m_server;
+    std::chrono::milliseconds m_oneStart{0};
+    std::mt19937 m_random;
+};
+
+}  // namespace Testing
