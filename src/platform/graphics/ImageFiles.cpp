@@ -1,5 +1,6 @@
 #include <climits>
 #include <cstring>
+#include <mutex>
 #include <optional>
 
 #include <SDL_image.h>
@@ -18,6 +19,13 @@ struct Header {
     std::int64_t width, height;
     SDL_Surface* (*decode)(SDL_RWops*);
 };
+
+/// SDL shares one table of pixel formats among all surfaces, behind a lock that the thread sanitizer cannot see, so
+/// surfaces are made and freed one thread at a time.
+std::mutex& SurfaceLock() {
+    static std::mutex lock;
+    return lock;
+}
 
 void PrepareCodecs() {
     [[maybe_unused]] static const int once = IMG_Init(IMG_INIT_PNG | IMG_INIT_JPG);
@@ -80,6 +88,7 @@ Result<Bitmap> DecodeImage(ByteView file) {
     }
 
     PrepareCodecs();
+    const std::lock_guard surfaces(SurfaceLock());
     const Stream stream(SDL_RWFromConstMem(file.data(), static_cast<int>(file.size())));
     Surface surface(header->decode(stream.get()));
     if (surface && surface->format->format != SDL_PIXELFORMAT_RGBA32)
@@ -97,6 +106,7 @@ Result<Bytes> EncodePng(const Bitmap& bitmap) {
     const auto failure = [] { return Failure{fmt::format("the image cannot be encoded: {}", SDL_GetError())}; };
 
     PrepareCodecs();
+    const std::lock_guard surfaces(SurfaceLock());
     const int width = bitmap.width();
     const Surface surface(SDL_CreateRGBSurfaceWithFormat(0, width, bitmap.height(), 32, SDL_PIXELFORMAT_RGBA32));
     if (!surface) return failure();
