@@ -3,6 +3,7 @@
 #include "camera/CameraTypes.h"
 #include "core/EnvirConfig.h"
 #include "diagnostics/DiagnosticsTypes.h"
+#include "hud/render/HUDAsset.h"
 #include "input/InputTypes.h"
 #include "launcher/GameManager.h"
 #include "launcher/HotFixLanguageCfg.h"
@@ -35,6 +36,7 @@ void AddAuthoredTypes() {
     AddCameraTypes(types);
     AddInputTypes(types);
     AddDiagnosticsTypes(types);
+    AddHudAuthoredTypes();
     types.Add<UIText_AutoSetDefaultFont>("UIText_AutoSetDefaultFont");
     types.Add<Manager::EnvirConfig>("EnvirConfig");
     types.Add<HotFixLanguageCfg>("HotFixLanguageCfg");
