@@ -2,12 +2,15 @@
 // bar, the talk bubble, a few icons and a four-frame animation. It writes the atlas as a colour picture and a separate
 // alpha picture, the atlas configuration in the binary format, and the animation table.
 //
-//     draw-hud-art FONT RESOURCES_HUD CONTENT_HUD
+// Beside it, the battle's own pictures go into the content source: the ground and the units.
+//
+//     draw-hud-art FONT RESOURCES_HUD CONTENT
 
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "hud/atlas/CAtlasMng.h"
@@ -133,6 +136,14 @@ Bitmap Outlined(const Mask& mask, Rgb top, Rgb bottom, int outline, Color32 edge
     return picture;
 }
 
+/// The picture with transparent room on its left and right.
+Bitmap Padded(const Bitmap& picture, int room) {
+    if (room == 0) return picture;
+    Bitmap wider(picture.width() + 2 * room, picture.height());
+    wider.Copy(picture, {0, 0, picture.width(), picture.height()}, room, 0);
+    return wider;
+}
+
 bool RoundedBox(float x, float y, float w, float h, float r) {
     const float cx = std::clamp(x, r, w - r), cy = std::clamp(y, r, h - r);
     return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r && x >= 0 && y >= 0 && x <= w && y <= h;
@@ -209,8 +220,12 @@ void DrawNumberStyles(Typeface& face, AtlasSheet& sheet) {
             const Mask mask = TextMask(face, std::string(1, char('0' + digit)), style.size, 3);
             sheet.Add(prefix + "_0" + char('0' + digit), Outlined(mask, style.top, style.bottom, 2));
         }
-        for (const auto& [ending, text] : signs)
-            sheet.Add(prefix + ending, Outlined(TextMask(face, text, style.size, 3), style.top, style.bottom, 2));
+        for (const auto& [ending, text] : signs) {
+            // The point is drawn 15 pixels into the digit before it, so it carries that much room on its left.
+            const int room = std::string_view(ending) == "_point" ? 12 : 0;
+            sheet.Add(prefix + ending,
+                      Padded(Outlined(TextMask(face, text, style.size, 3), style.top, style.bottom, 2), room));
+        }
     }
 }
 
@@ -283,6 +298,68 @@ void DrawBubbleAndIcons(Typeface& face, AtlasSheet& sheet) {
     }
 }
 
+/// A unit seen from the front: a body of two colours with eyes, standing on a shadow.
+Bitmap Unit(Rgb top, Rgb bottom, float roundness, bool helmet) {
+    const int size = 96;
+    const auto body = [=](float x, float y) {
+        const float dx = (x - 48) / 34, dy = (y - 40) / (30 + 10 * roundness);
+        return y > 12 && dx * dx + dy * dy * (y < 40 ? 1.6f : 1.0f) < 1;
+    };
+    Bitmap picture = Outlined(ShapeMask(size, size, body), top, bottom, 3, {20, 16, 24, 255});
+    const auto shadow = [](float x, float y) {
+        const float dx = (x - 48) / 36, dy = (y - 10) / 7;
+        return dx * dx + dy * dy < 1;
+    };
+    const Mask ground = ShapeMask(size, size, shadow);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x)
+            picture.at(x, y) = Over({0, 0, 0, static_cast<std::uint8_t>(ground.at(x, y) * 90)}, picture.at(x, y));
+    }
+    for (const float eye : {36.0f, 60.0f}) {
+        const auto white = [=](float x, float y) { return (x - eye) * (x - eye) + (y - 48) * (y - 48) < 36; };
+        const auto pupil = [=](float x, float y) { return (x - eye) * (x - eye) + (y - 47) * (y - 47) < 9; };
+        const Mask w = ShapeMask(size, size, white), p = ShapeMask(size, size, pupil);
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) {
+                picture.at(x, y) = Over(picture.at(x, y), {255, 255, 255, static_cast<std::uint8_t>(w.at(x, y) * 255)});
+                picture.at(x, y) = Over(picture.at(x, y), {20, 20, 30, static_cast<std::uint8_t>(p.at(x, y) * 255)});
+            }
+        }
+    }
+    if (helmet) {
+        const auto crest = [](float x, float y) { return y > 66 && y < 88 && std::abs(x - 48) < 4 + (88 - y) * 0.4f; };
+        const Bitmap plume = Outlined(ShapeMask(size, size, crest), {1.0f, 0.4f, 0.35f}, {0.75f, 0.1f, 0.1f}, 2);
+        for (int y = 0; y < size; ++y) {
+            for (int x = 0; x < size; ++x) picture.at(x, y) = Over(picture.at(x, y), plume.at(x, y));
+        }
+    }
+    return picture;
+}
+
+/// A meadow at dusk, with rows of tufts.
+Bitmap Ground() {
+    Bitmap picture(256, 256);
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const float t = static_cast<float>(y) / 255;
+            const float tuft = std::sin(x * 0.31f + y * 0.07f) * std::sin(y * 0.23f - x * 0.05f);
+            const float shade = tuft > 0.8f ? 0.08f : 0;
+            picture.at(x, y) = Mix({0.22f + shade, 0.36f + shade, 0.2f}, {0.12f + shade, 0.24f + shade, 0.14f}, t, 1);
+        }
+    }
+    return picture;
+}
+
+void DrawBattle(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    WritePng(folder / "Knight.png", Unit({0.55f, 0.75f, 1.0f}, {0.15f, 0.35f, 0.8f}, 0.2f, true));
+    WritePng(folder / "Slime.png", Unit({0.6f, 1.0f, 0.55f}, {0.12f, 0.55f, 0.2f}, 0.0f, false));
+    WritePng(folder / "Ogre.png", Unit({0.95f, 0.7f, 0.55f}, {0.6f, 0.3f, 0.2f}, 0.6f, false));
+    WritePng(folder / "Ground.png", Ground());
+    WriteText(folder / "Ground.png.json", R"({"pixelsPerUnit": 32})"
+                                          "\n");
+}
+
 /// Splits the atlas into a colour picture without alpha and a picture that holds only the alpha.
 void WriteAtlasPictures(const Bitmap& atlas, const std::filesystem::path& folder) {
     Bitmap colour(atlas.width(), atlas.height()), alpha(atlas.width(), atlas.height());
@@ -336,7 +413,7 @@ void WriteAnimations(const std::filesystem::path& folder) {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: draw-hud-art FONT RESOURCES_HUD CONTENT_HUD\n");
+        std::fprintf(stderr, "usage: draw-hud-art FONT RESOURCES_HUD CONTENT\n");
         return 2;
     }
     try {
@@ -344,9 +421,10 @@ int main(int argc, char** argv) {
         if (!font) throw std::runtime_error(std::string(argv[1]) + ": cannot be read");
         Result<Typeface> face = Typeface::Open(std::move(*font));
         if (!face) throw std::runtime_error(std::string(argv[1]) + ": is no font");
-        const std::filesystem::path resources = argv[2], content = argv[3];
+        const std::filesystem::path resources = argv[2], content = std::filesystem::path(argv[3]) / "HUD";
         std::filesystem::create_directories(resources);
         std::filesystem::create_directories(content);
+        DrawBattle(std::filesystem::path(argv[3]) / "Battle");
 
         AtlasSheet sheet;
         DrawNumberStyles(*face, sheet);
