@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "camera/BattleMainCamera.h"
+#include "core/Hub.h"
 #include "hud/AtlasFixture.h"
 #include "hud/render/HUDAsset.h"
 #include "hud/render/HUDMesh.h"
@@ -29,6 +30,9 @@ protected:
     explicit HudTest(std::string_view settings, const std::vector<TestSprite>& sprites) {
         AddHudAuthoredTypes();
         InstallDefaultFont();
+        hud->matHUDSprite = Make<Platform::Material>(Platform::Shader::Find(Platform::Shader::kSprite));
+        hud->matHUDFont = Make<Platform::Material>(Platform::Shader::Find(Platform::Shader::kText));
+        QelEngine::Hub::Set<HUDAsset>(hud.get());
         folder.Write("app/Resources/HUD/DFont.prefab", R"({"components": [{"type": "UIFont"}]})");
         folder.Write("app/Resources/HUD/HUDSetting.prefab", settings);
         WriteSprites(sprites);
@@ -39,6 +43,8 @@ protected:
         StepUntil([&] { return loaded.TitleSets[0] != nullptr; });
     }
 
+    ~HudTest() override { QelEngine::Hub::Set<HUDAsset>(nullptr); }
+
     int Id(const std::string& sprite) const { return mng->SpriteNameToID(sprite); }
 
     void Screen(int width, int height) {
@@ -46,6 +52,7 @@ protected:
         Platform::Device::Current().screenHeight = height;
     }
 
+    Ref<HUDAsset> hud = Platform::Make<HUDAsset>();
     CAtlasMng* mng = nullptr;
     Ref<Platform::Camera> camera;
 

@@ -175,10 +175,6 @@ void HUDVertex::SlicedFill(int nWidth, int nHeight, float fOffsetX, float fOffse
 // ---------------------------------------------------------------------------------------------------------------
 // Meshes
 
-HUDMesh::~HUDMesh() {
-    ReleaseTexture();
-}
-
 void HUDMesh::OnEnterGame() {
     *s_bEnterGame = true;
     GetHUDMainCamera();
@@ -408,10 +404,6 @@ void HUDMesh::PushChar(Vector3 anchor, float fScreenX, float fScreenY, float fLo
 
 // ---------------------------------------------------------------------------------------------------------------
 // Mesh sets
-
-HUDRender::~HUDRender() {
-    Release();
-}
 
 HUDMesh* HUDRender::Adopt(std::unique_ptr<HUDMesh> mesh) {
     HUDMesh* made = m_owned.emplace_back(std::move(mesh)).get();

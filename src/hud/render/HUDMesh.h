@@ -95,9 +95,10 @@ public:
     static constexpr std::string_view kMainAlphaSlot = "_MainAlpha";
     static constexpr std::string_view kReverseYSlot = "_ReverseY";
 
+    /// Release gives the texture reference back; a mesh that merely goes, at the end of the run, leaves the count to
+    /// the atlas manager, which goes too.
     HUDMesh() = default;
     HUDMesh(const HUDMesh&) = delete;
-    ~HUDMesh();
 
     static void OnEnterGame();
     static void OnLeaveGame();
@@ -178,7 +179,6 @@ class HUDRender {
 public:
     HUDRender() = default;
     HUDRender(const HUDRender&) = delete;
-    ~HUDRender();
 
     HUDMesh* QueryMesh(int nAtlasID);
     HUDMesh* FontMesh();

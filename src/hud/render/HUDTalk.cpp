@@ -19,10 +19,6 @@ constexpr float kMoveThreshold = 1e-6f;
 
 }  // namespace
 
-HUDTalk::~HUDTalk() {
-    ClearSprite();
-}
-
 void HUDTalk::Measure(UIFont& font, int fontHeight) {
     HUDTextParse& parser = HUDTextParse::Instance();
     GlyphInfo glyph;

@@ -13,8 +13,8 @@ class HUDTalk : public HUDTitleBase {
 public:
     class HUDTalkRender;
 
+    /// The registry releases a bubble before it lets it go; at the end of the run the pool takes its quads back.
     HUDTalk() = default;
-    ~HUDTalk() override;
 
     /// Lays the text out in the talk style of the colour index, wrapped at the settings' width.
     void ShowTalk(const std::string& text, int nColorIndex);
