@@ -47,7 +47,11 @@ int HUDGif::GetSpriteID() const {
 // Quads
 
 struct HUDVertex::Pool {
-    std::vector<std::unique_ptr<HUDVertex>> all;
+    /// Quads are made in blocks, so that those made together, which mostly belong together, lie together.
+    static constexpr int kBlock = 1024;
+
+    std::vector<std::unique_ptr<HUDVertex[]>> blocks;
+    int usedInLastBlock = kBlock;
     HUDVertex* head = nullptr;
     int invalidCount = 0;
     int lastId = 0;
@@ -66,9 +70,13 @@ HUDVertex* HUDVertex::QueryVertex() {
         --quads.invalidCount;
         return recycled;
     }
-    auto& made = quads.all.emplace_back(std::make_unique<HUDVertex>());
+    if (quads.usedInLastBlock == Pool::kBlock) {
+        quads.blocks.push_back(std::make_unique<HUDVertex[]>(Pool::kBlock));
+        quads.usedInLastBlock = 0;
+    }
+    HUDVertex* made = &quads.blocks.back()[quads.usedInLastBlock++];
     made->m_nID = ++quads.lastId;
-    return made.get();
+    return made;
 }
 
 void HUDVertex::ReleaseVertex(HUDVertex* p) {
@@ -316,34 +324,36 @@ void HUDMesh::UpdateLogic() {
 }
 
 void HUDMesh::UpdateMesh() {
-    const int previous = mVerts.size;
+    const int previous = m_nCapacity;
     FillVertex();
     const int n = mVerts.size;
     const int cap = static_cast<int>(mVerts.buffer.size());
     if (n > 0 && n < cap) {
-        for (int i = n; i < cap; ++i) {
-            mVerts[i] = mVerts[n - 1];
-            mUvs[i] = mUvs[n - 1];
-            mOffset[i] = mOffset[n - 1];
-            mCols[i] = mCols[n - 1];
-        }
+        std::fill(mVerts.buffer.begin() + n, mVerts.buffer.end(), mVerts.buffer[n - 1]);
+        std::fill(mUvs.buffer.begin() + n, mUvs.buffer.end(), mUvs.buffer[n - 1]);
+        std::fill(mOffset.buffer.begin() + n, mOffset.buffer.end(), mOffset.buffer[n - 1]);
+        std::fill(mCols.buffer.begin() + n, mCols.buffer.end(), mCols.buffer[n - 1]);
     }
-    mVerts.size = mUvs.size = mOffset.size = mCols.size = cap;
-    if (previous != cap) AdjustIndexs(n);
+    m_nCapacity = cap;
+    const bool newIndices = previous != cap;
+    if (newIndices) AdjustIndexs(n);
 
+    bool indicesGone = newIndices;
     if (!m_Mesh) {
         m_Mesh = Make<Mesh>();
         m_Mesh->name("hud_mesh");
         m_Mesh->hideFlags = kRuntimeOnlyFlags;
         m_Mesh->dynamic = true;
-    } else if (previous != cap || m_Mesh->vertexCount() != cap) {
+        indicesGone = true;
+    } else if (newIndices || m_Mesh->vertexCount() != cap) {
         m_Mesh->Clear();
+        indicesGone = true;
     }
-    m_Mesh->positions(mVerts.buffer);
-    m_Mesh->uv(mUvs.buffer);
-    m_Mesh->uv2(mOffset.buffer);
-    m_Mesh->colors(mCols.buffer);
-    m_Mesh->indices(mIndices.buffer);
+    // The mesh takes the filled buffers whole and hands back its old ones, of the same size, for the next fill.
+    m_Mesh->SwapVertices(mVerts.buffer, mUvs.buffer, mOffset.buffer, mCols.buffer);
+    for (auto* list : {&mVerts.size, &mUvs.size, &mOffset.size, &mCols.size}) *list = 0;
+    PrepareWrite(cap);
+    if (indicesGone) m_Mesh->indices(mIndices.buffer);
 }
 
 void HUDMesh::PrepareWrite(int nVertexNumb) {
@@ -356,22 +366,29 @@ void HUDMesh::PrepareWrite(int nVertexNumb) {
 void HUDMesh::FillVertex() {
     const int quads = m_SpriteVertex.size;
     PrepareWrite(4 * quads);
+    // Straight into the buffers, which PrepareWrite has made large enough.
+    Vector3* positions = mVerts.buffer.data();
+    Vector2* offsets = mOffset.buffer.data();
+    Vector2* uvs = mUvs.buffer.data();
+    Color32* colours = mCols.buffer.data();
     const float baseX = *s_fCameraScaleX, baseY = *s_fCameraScaleY;
     for (int i = 0; i < quads; ++i) {
-        HUDVertex& v = *m_SpriteVertex[i];
+        HUDVertex& v = *m_SpriteVertex.buffer[static_cast<std::size_t>(i)];
         v.m_hudVertexIndex = i;
         const Vector2 scale(baseX * v.Scale, baseY * v.Scale);
-        const auto corner = [&](Vector2 at, Vector2 uv, Color32 colour) {
-            mVerts.Add(v.WorldPos);
-            mOffset.Add((at + v.Offset) * scale + v.Move);
-            mUvs.Add(uv);
-            mCols.Add(colour);
-        };
-        corner(v.vecRU, v.uvRU, v.clrRD);
-        corner(v.vecRD, v.uvRD, v.clrRU);
-        corner(v.vecLD, v.uvLD, v.clrLU);
-        corner(v.vecLU, v.uvLU, v.clrLD);
+        const Vector2 corners[] = {v.vecRU, v.vecRD, v.vecLD, v.vecLU};
+        for (const Vector2& corner : corners) *offsets++ = (corner + v.Offset) * scale + v.Move;
+        for (int c = 0; c < 4; ++c) *positions++ = v.WorldPos;
+        *uvs++ = v.uvRU;
+        *uvs++ = v.uvRD;
+        *uvs++ = v.uvLD;
+        *uvs++ = v.uvLU;
+        *colours++ = v.clrRD;
+        *colours++ = v.clrRU;
+        *colours++ = v.clrLU;
+        *colours++ = v.clrLD;
     }
+    mVerts.size = mOffset.size = mUvs.size = mCols.size = 4 * quads;
 }
 
 void HUDMesh::AdjustIndexs(int nVertexCount) {

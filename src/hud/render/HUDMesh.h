@@ -152,6 +152,8 @@ public:
     BetterList<std::int32_t> mIndices;
     float m_Scale = 1;
     int m_nOldSpriteNumb = 0;
+    /// The vertex capacity of the last refresh; its indices describe that many.
+    int m_nCapacity = 0;
     Platform::GlyphInfo m_tempCharInfo;
     BetterList<HUDVertex*> m_SpriteVertex;
     bool m_bQueryTexture = false;
