@@ -136,10 +136,10 @@ Bitmap Outlined(const Mask& mask, Rgb top, Rgb bottom, int outline, Color32 edge
     return picture;
 }
 
-/// The picture with transparent room on its left and right.
+/// The picture with transparent room on its left.
 Bitmap Padded(const Bitmap& picture, int room) {
     if (room == 0) return picture;
-    Bitmap wider(picture.width() + 2 * room, picture.height());
+    Bitmap wider(picture.width() + room, picture.height());
     wider.Copy(picture, {0, 0, picture.width(), picture.height()}, room, 0);
     return wider;
 }

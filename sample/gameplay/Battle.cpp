@@ -45,12 +45,13 @@ struct Unit {
     int titleId = 0;
 };
 
-/// A hit has landed; the HUD shows it.
+enum class Blow { Hit, Crit, Heal, Miss };
+
+/// A blow has landed, or missed; the HUD shows it.
 struct UnitHurt {
     int unit;
     int damage;
-    bool crit;
-    bool healed;
+    Blow blow;
 };
 
 struct IBattleModel : virtual IModel {
@@ -71,7 +72,7 @@ class BattleModel : public AbstractModel, public IBattleModel {
     void OnInit() override {
         m_units = {{"Sir Aldric", "Knight", {-1.6f, -1.2f, 0}, 1800, 1800, false, nullptr},
                    {"Moss Slime", "Slime", {1.9f, -2.4f, 0}, 900, 900, false, nullptr},
-                   {"Gravel Ogre", "Ogre", {1.5f, 2.6f, 0}, 25000, 25000, true, nullptr}};
+                   {"Gravel Ogre", "Ogre", {1.5f, 2.6f, 0}, 60000, 60000, true, nullptr}};
     }
 
     std::vector<Unit> m_units;
@@ -96,7 +97,6 @@ public:
             title->PushTitle(unit.name, unit.enemy ? HUDTilteType::MonsterName : HUDTilteType::PlayerName,
                              unit.enemy ? 1 : 0);
             title->EndTitle();
-            if (unit.enemy) title->ShowMeridianNumber(12);
         }
     }
 
@@ -108,12 +108,16 @@ private:
         if (HUDTitleInfo* title = HUDTitleInfo::HUDTitleRender::Instance().GetTitle(unit.titleId))
             title->SetBloodPos(static_cast<float>(unit.health) / static_cast<float>(unit.maxHealth));
         using enum HUDNumberRenderType;
-        const HUDNumberRenderType type = hurt.healed  ? HUD_NORMAL_CURE
-                                         : hurt.crit  ? HUD_CRIT_CRIT_PHYSICDAMAGE
-                                         : unit.enemy ? HUD_NORMAL_PHYSICDAMAGE
-                                                      : HUD_NORMAL_MAGICDAMAGE;
-        const Vector3 at = unit.body->position() + Vector3(0, 0.6f, 0);
-        HUDNumberRender::Instance().AddHudNumber({at.x, at.y}, type, hurt.damage, hurt.crit ? 1 : 0);
+        const HUDNumberRenderType type = hurt.blow == Blow::Heal   ? HUD_NORMAL_CURE
+                                         : hurt.blow == Blow::Crit ? HUD_CRIT_CRIT_PHYSICDAMAGE
+                                         : hurt.blow == Blow::Miss ? HUD_DODGE
+                                                                   : HUD_NORMAL_PHYSICDAMAGE;
+        // A crit carries a bonus that follows it in yellow.
+        const std::int64_t bonus = hurt.blow == Blow::Crit ? hurt.damage / 20 : 0;
+        // Above the plate, where the number has the sky to itself.
+        const Vector3 at = unit.body->position() + Vector3(0, 1.4f * unit.body->localScale.y, 0);
+        const int showHead = hurt.blow == Blow::Crit || hurt.blow == Blow::Miss ? 1 : 0;
+        HUDNumberRender::Instance().AddHudNumber({at.x, at.y}, type, hurt.damage, showHead, bonus);
     }
 };
 
@@ -124,21 +128,20 @@ class Battle : public Architecture<Battle> {
     }
 };
 
-/// One blow: the target loses health, or a heal gives some back.
+/// One blow: the target loses health, a heal gives some back, and a miss changes nothing.
 class Strike : public AbstractCommand {
 public:
-    Strike(int target, int damage, bool crit, bool heal = false)
-        : m_target(target), m_damage(damage), m_crit(crit), m_heal(heal) {}
+    Strike(int target, int damage, Blow blow) : m_target(target), m_damage(damage), m_blow(blow) {}
 
 private:
     Task<> OnExecute() override {
-        GetModel<IBattleModel>()->Hurt(m_target, m_heal ? -m_damage : m_damage);
-        SendEvent(UnitHurt{m_target, m_damage, m_crit, m_heal});
+        if (m_blow != Blow::Miss) GetModel<IBattleModel>()->Hurt(m_target, m_blow == Blow::Heal ? -m_damage : m_damage);
+        SendEvent(UnitHurt{m_target, m_damage, m_blow});
         co_return;
     }
 
     int m_target, m_damage;
-    bool m_crit, m_heal;
+    Blow m_blow;
 };
 
 /// Builds the field, paces the fight and answers taps.
@@ -194,7 +197,8 @@ class BattleField : public Component, public IController {
             body->transform()->localScale = unit.enemy ? Vector3(1.6f, 1.6f, 1) : Vector3(1, 1, 1);
             const Ref<SpriteRenderer> look = body->AddComponent<SpriteRenderer>();
             look->sprite(co_await Load<Sprite>(fmt::format("Assets/ResOnline/Battle/{}.png", unit.picture)));
-            look->sortingOrder = static_cast<int>(-unit.place.y * 10);
+            // Lower units stand in front.
+            look->sortingOrder = 100 - static_cast<int>(unit.place.y * 10);
             body->AddComponent<CircleCollider2D>()->radius = 0.45f;
             unit.body = body->transform();
         }
@@ -202,7 +206,7 @@ class BattleField : public Component, public IController {
         HUDTalk::HUDTalkRender::Instance().ShowTalk(
             GetModel<IBattleModel>()->units()[0].body,
             "For the [FFD040]Brume[-]! [6#1;30;30] Tap a foe [4#" + std::to_string(SwordIcon()) + ";24;24] to strike.",
-            0.2f, 30, 0);
+            1.0f, 30, 0);
     }
 
     /// The sprite animations of the HUD, from the package.
@@ -234,15 +238,19 @@ class BattleField : public Component, public IController {
         const std::vector<Unit>& units = GetModel<IBattleModel>()->units();
         if (units.empty() || !units.back().body) return;
         ++m_turn;
-        const bool crit = m_turn % 5 == 0;
         if (m_turn % 7 == 0) {
-            SendCommand<Strike>(1, 120 + m_turn % 3 * 40, false, true);
+            SendCommand<Strike>(1, 120 + m_turn % 3 * 40, Blow::Heal);
+        } else if (m_turn % 11 == 0) {
+            SendCommand<Strike>(2, 0, Blow::Miss);
         } else if (m_turn % 3 == 0) {
-            SendCommand<Strike>(m_turn % 2, 60 + m_turn * 7 % 90, false);
+            SendCommand<Strike>(m_turn % 2, 60 + m_turn * 7 % 90, Blow::Hit);
+        } else if (m_turn % 5 == 0) {
+            SendCommand<Strike>(2, 12345, Blow::Crit);
         } else {
-            SendCommand<Strike>(2, crit ? 12345 : 800 + m_turn * 37 % 700, crit);
+            SendCommand<Strike>(2, 800 + m_turn * 37 % 700, Blow::Hit);
         }
-        if (GetModel<IBattleModel>()->units()[2].health == 0) GetModel<IBattleModel>()->Hurt(2, -25000);
+        // The ogre rallies when it is nearly down, so the fight goes on.
+        if (GetModel<IBattleModel>()->units()[2].health < 15000) SendCommand<Strike>(2, 30000, Blow::Heal);
     }
 
     void OnTap() {
@@ -252,7 +260,7 @@ class BattleField : public Component, public IController {
         for (const Ref<SceneObject>& hit : input->GetHitObjects("")) {
             for (std::size_t i = 0; i < units.size(); ++i) {
                 if (units[i].body != hit->transform()) continue;
-                SendCommand<Strike>(static_cast<int>(i), 3000, true);
+                SendCommand<Strike>(static_cast<int>(i), 3000, Blow::Crit);
                 if (m_camera) m_camera->ShakeCamera(0.35f, 0.25f, 12);
                 return;
             }
