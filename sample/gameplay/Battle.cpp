@@ -25,6 +25,7 @@
 #include "platform/graphics/SpriteRenderer.h"
 #include "platform/scene/Physics2D.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Canvas.h"
 #include "serialization/CSerialize.h"
 
 using namespace Mosk::Framework;
@@ -162,9 +163,13 @@ class BattleField : public Component, public IController {
         for (const auto& release : m_releases) release();
     }
 
+    /// The update window and its camera step back; they stay, for the launcher to find.
     static void HideLauncher() {
-        for (const char* name : {"UpdateWnd", "Launcher Camera"}) {
-            if (const Ref<SceneObject> object = SceneObject::Find(name)) object->active(false);
+        if (const Ref<SceneObject> window = SceneObject::Find("UpdateWnd")) {
+            if (const Ref<Canvas> canvas = window->GetComponent<Canvas>()) canvas->enabled(false);
+        }
+        if (const Ref<SceneObject> camera = SceneObject::Find("Launcher Camera")) {
+            if (const Ref<Camera> lens = camera->GetComponent<Camera>()) lens->enabled(false);
         }
     }
 

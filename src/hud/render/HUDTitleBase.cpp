@@ -17,6 +17,14 @@ float HudDetail::EngineTime() {
     return static_cast<float>(Time::time());
 }
 
+float HudDetail::DistanceScale(float distance, float atFar, float atNear) {
+    const HudSetting& settings = HudSetting::Instance();
+    const float range = settings.CameraFarDist - settings.CameraNearDist;
+    const float t = range != 0 ? Clamp01((distance - settings.CameraNearDist) / range) : 0;
+    const float divisor = t * atFar + (1 - t) * atNear;
+    return divisor != 0 ? 1 / divisor : 1;
+}
+
 UIFont* HUDTitleBase::GetHUDTitleFont() {
     if (!*s_pFont) {
         *s_pFont = UIPrefabLoader::LoadFont(kTitleFontPath).As<UIFont>();
@@ -41,11 +49,8 @@ void HUDTitleBase::ClearSprite() {
 
 void HUDTitleBase::CaleCameraScale(Vector3 cameraPos) {
     const HudSetting& settings = HudSetting::Instance();
-    const float d = glm::distance(m_vPos, cameraPos);
-    const float range = settings.CameraFarDist - settings.CameraNearDist;
-    const float t = range != 0 ? Clamp01((d - settings.CameraNearDist) / range) : 0;
-    const float divisor = t * settings.m_fTitleScaleMin + (1 - t) * settings.m_fTitleScaleMax;
-    m_fScale = divisor != 0 ? 1 / divisor : 1;
+    m_fScale = HudDetail::DistanceScale(glm::distance(m_vPos, cameraPos), settings.m_fTitleScaleMin,
+                                        settings.m_fTitleScaleMax);
 }
 
 void HUDTitleBase::OnChangeScreenPos() {

@@ -61,6 +61,10 @@ namespace HudDetail {
 /// Engine time in seconds, which titles and bubbles run on.
 float EngineTime();
 
+/// The scale at a distance from the camera: 1 / (t x atFar + (1 - t) x atNear), with t going from 0 at the settings'
+/// near distance to 1 at their far one.
+float DistanceScale(float distance, float atFar, float atNear);
+
 /// The camera's screen point of a world point, as the HUD anchors quads.
 inline Platform::Vector2 ScreenPointOf(const Platform::Camera& camera, Platform::Vector3 world) {
     const Platform::Vector3 p = camera.WorldToScreenPoint(world);

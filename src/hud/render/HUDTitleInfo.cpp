@@ -39,6 +39,19 @@ float RowHeight(float height, const HudTitleAttribute& style) {
 // ---------------------------------------------------------------------------------------------------------------
 // Content and layout
 
+HUDTilteLine& HUDTitleInfo::NewLine(HUDTilteType type, int nColorIndex, int nSpriteID, int nStart) {
+    HUDTilteLine& line = LineAt(m_nTitleNumb);
+    line.m_nType = type;
+    line.m_nColorIndex = nColorIndex;
+    line.m_nSpriteID = nSpriteID;
+    line.m_nStart = nStart;
+    line.m_nEnd = m_aSprite.size;
+    line.m_nLine = m_nLines;
+    line.m_szText.clear();
+    line.m_szValidText.clear();
+    return line;
+}
+
 HUDTilteLine& HUDTitleInfo::LineAt(int index) {
     auto& line = m_TitleLine[index];
     if (!line) line = std::make_unique<HUDTilteLine>();
@@ -84,17 +97,11 @@ void HUDTitleInfo::PushTitle(const std::string& szText, HUDTilteType titleType, 
         }
     }
 
-    HUDTilteLine& line = LineAt(m_nTitleNumb);
+    HUDTilteLine& line = NewLine(titleType, nColorIndex, 0, first);
     line.m_szText = szText;
     line.m_szValidText = ToUtf8(std::u16string_view(parser.m_szText));
     line.m_fWidth = x - static_cast<float>(style.CharGap);
     line.m_nHeight = static_cast<int>(h);
-    line.m_nType = titleType;
-    line.m_nColorIndex = nColorIndex;
-    line.m_nSpriteID = 0;
-    line.m_nStart = first;
-    line.m_nEnd = m_aSprite.size;
-    line.m_nLine = m_nLines;
     if (style.AlignType == HUDAlignType::align_center) m_fCurLineWidth = line.m_fWidth;
     m_fCurLineHeight = std::max(m_fCurLineHeight, RowHeight(h, style));
     ++m_nTitleNumb;
@@ -108,17 +115,9 @@ void HUDTitleInfo::PushIcon(HUDTilteType titleType, int nSpriteID) {
     PushSprite(nSpriteID, static_cast<int>(size.x), static_cast<int>(size.y), 0,
                static_cast<float>(style.SpriteOffsetY));
 
-    HUDTilteLine& line = LineAt(m_nTitleNumb);
-    line.m_szText.clear();
-    line.m_szValidText.clear();
+    HUDTilteLine& line = NewLine(titleType, 0, nSpriteID, first);
     line.m_fWidth = size.x;
     line.m_nHeight = static_cast<int>(size.y);
-    line.m_nType = titleType;
-    line.m_nColorIndex = 0;
-    line.m_nSpriteID = nSpriteID;
-    line.m_nStart = first;
-    line.m_nEnd = m_aSprite.size;
-    line.m_nLine = m_nLines;
     if (style.AlignType == HUDAlignType::align_center) m_fCurLineWidth = size.x;
     m_fCurLineHeight =
         std::max(m_fCurLineHeight, RowHeight(size.y + static_cast<float>(style.SpriteReduceHeight), style));
@@ -139,17 +138,9 @@ void HUDTitleInfo::PushBlood(HUDBloodType nType, float fBloodPos) {
                static_cast<float>(settings.m_nBloodWidth - settings.m_nBloodBkWidth) * 0.5f, 0);
     PushSliceTitle(m_nBloodSpriteID, settings.m_nBloodWidth, settings.m_nBloodHeight, 0, 0, fBloodPos);
 
-    HUDTilteLine& line = LineAt(m_nTitleNumb);
-    line.m_szText.clear();
-    line.m_szValidText.clear();
+    HUDTilteLine& line = NewLine(HUDTilteType::Blood, 0, 0, first);
     line.m_fWidth = static_cast<float>(settings.m_nBloodWidth);
     line.m_nHeight = settings.m_nBloodHeight;
-    line.m_nType = HUDTilteType::Blood;
-    line.m_nColorIndex = 0;
-    line.m_nSpriteID = 0;
-    line.m_nStart = first;
-    line.m_nEnd = m_aSprite.size;
-    line.m_nLine = m_nLines;
     m_nBloodIndex = m_nTitleNumb;
     m_nBloodType = nType;
     m_fCurLineHeight = static_cast<float>(settings.m_nBloodHeight);
@@ -218,11 +209,9 @@ void HUDTitleInfo::PushMeridianNumber(int value) {
     if (m_nTitleNumb == 0) return;
     if (!HasCounter()) {
         if (m_nTitleNumb >= kMaxLines) return;
-        HUDTilteLine& line = LineAt(m_nTitleNumb);
-        line = HUDTilteLine();
-        line.m_nType = HUDTilteType::HeadIcon;
-        line.m_nStart = line.m_nEnd = m_aSprite.size;
-        line.m_nLine = m_nLines;
+        HUDTilteLine& line = NewLine(HUDTilteType::HeadIcon, 0, 0, m_aSprite.size);
+        line.m_fWidth = 0;
+        line.m_nHeight = 0;
         m_nMeridianIndex = m_nTitleNumb;
         ++m_nTitleNumb;
     }
@@ -673,11 +662,8 @@ void HUDTitleInfo::HUDTitleRender::CaleNumberScale(Vector3 cameraPos) {
     const Transform* main = m_tfMain.get();
     if (!main) return;
     const HudSetting& settings = Settings();
-    const float d = glm::distance(main->position(), cameraPos);
-    const float range = settings.CameraFarDist - settings.CameraNearDist;
-    const float t = range != 0 ? Clamp01((d - settings.CameraNearDist) / range) : 0;
-    const float divisor = t * settings.m_fNumberScaleMin + (1 - t) * settings.m_fNumberScaleMax;
-    if (divisor != 0) *HUDMesh::s_fNumberScale = 1 / divisor;
+    *HUDMesh::s_fNumberScale = HudDetail::DistanceScale(glm::distance(main->position(), cameraPos),
+                                                        settings.m_fNumberScaleMin, settings.m_fNumberScaleMax);
 }
 
 void HUDTitleInfo::HUDTitleRender::SwitchDynamieStatic() {

@@ -97,6 +97,8 @@ public:
 
 private:
     HUDTilteLine& LineAt(int index);
+    /// The next line's record, of the quads from nStart to the last.
+    HUDTilteLine& NewLine(HUDTilteType type, int nColorIndex, int nSpriteID, int nStart);
     bool HasCounter() const;
     /// Resets the layout bookkeeping, keeping the unit, the anchor and the bar's colour.
     void ResetLines();
