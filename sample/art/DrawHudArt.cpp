@@ -44,10 +44,10 @@ Color32 Over(Color32 under, Color32 over) {
     const float a = over.a / 255.0f, b = under.a / 255.0f * (1 - a), out = a + b;
     if (out <= 0) return {};
     const auto channel = [&](std::uint8_t top, std::uint8_t bottom) {
-        return static_cast<std::uint8_t>((top * a + bottom * b) / out + 0.5f);
+        return static_cast<std::uint8_t>(std::lround((top * a + bottom * b) / out));
     };
     return {channel(over.r, under.r), channel(over.g, under.g), channel(over.b, under.b),
-            static_cast<std::uint8_t>(out * 255 + 0.5f)};
+            static_cast<std::uint8_t>(std::lround(out * 255))};
 }
 
 /// A coverage mask in [0, 1], one float a pixel, row 0 at the bottom.
@@ -55,11 +55,12 @@ struct Mask {
     int width = 0, height = 0;
     std::vector<float> cover;
 
-    Mask(int w, int h) : width(w), height(h), cover(static_cast<std::size_t>(w * h)) {}
-    float at(int x, int y) const {
-        return x < 0 || y < 0 || x >= width || y >= height ? 0 : cover[static_cast<std::size_t>(y * width + x)];
+    Mask(int w, int h) : width(w), height(h), cover(static_cast<std::size_t>(w) * static_cast<std::size_t>(h)) {}
+    float at(int x, int y) const { return x < 0 || y < 0 || x >= width || y >= height ? 0 : cover[Index(x, y)]; }
+    float& at(int x, int y) { return cover[Index(x, y)]; }
+    std::size_t Index(int x, int y) const {
+        return static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x);
     }
-    float& at(int x, int y) { return cover[static_cast<std::size_t>(y * width + x)]; }
 
     /// The mask grown by a disc of that radius.
     Mask Dilated(int radius) const {

@@ -96,6 +96,7 @@ TEST_F(HUDNumberTest, EachKindShowsItsOwnParts) {
 
 TEST_F(HUDNumberTest, SpreadNumbersCycleTheirDirectionsAndTowersDoNotSpread) {
     std::vector<float> directions;
+    directions.reserve(10);
     for (int i = 0; i < 10; ++i) directions.push_back(numbers.GetRandomRatioPos());
     EXPECT_EQ(directions, (std::vector<float>{135, 180, 0, 45, 90, -135, -180, -45, -90, 135}));
     Add(HUD_TOWER_DAMAGE, 3);

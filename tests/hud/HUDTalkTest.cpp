@@ -6,7 +6,6 @@
 namespace {
 
 using namespace Platform;
-using Testing::TestSprite;
 
 // Bubbles 100 pixels wide, with icons in place of words; colour index 0 has a gap of 2, index 1 one of 6.
 constexpr std::string_view kSettings = R"({"components": [{"type": "HudAniSetting",

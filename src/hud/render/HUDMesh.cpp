@@ -143,8 +143,8 @@ void HUDVertex::InitSprite(int nWidth, int nHeight) {
         return;
     }
     AtlasID = sprite->m_nAtlasID;
-    width = static_cast<std::int16_t>(nWidth > 0 ? nWidth : static_cast<int>(sprite->outer.width + 0.5f));
-    height = static_cast<std::int16_t>(nHeight > 0 ? nHeight : static_cast<int>(sprite->outer.height + 0.5f));
+    width = static_cast<std::int16_t>(nWidth > 0 ? nWidth : HudDetail::RoundHalfUp(sprite->outer.width));
+    height = static_cast<std::int16_t>(nHeight > 0 ? nHeight : HudDetail::RoundHalfUp(sprite->outer.height));
     Scale = 1;
 
     Rect uv = sprite->outer;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -14,6 +15,15 @@
 
 class HUDMesh;
 class UIFont;
+
+namespace HudDetail {
+
+/// Half a pixel up, then down to the whole pixel: the HUD's rounding of sizes.
+inline int RoundHalfUp(float value) {
+    return static_cast<int>(std::floor(value + 0.5f));
+}
+
+}  // namespace HudDetail
 
 /// Steps one animated quad through the frames of a sprite animation.
 class HUDGif {

@@ -357,7 +357,7 @@ void HUDNumberRender::PlayAnimation(HUDNumberEntry* entry, bool bFirst) {
                           (my * entry->flipY + preset.OffsetY) * m_fScreenScaleY};
     }
     entry->m_bStop = t > entry->m_fDuration;
-    const auto alpha = static_cast<std::uint8_t>(std::clamp(static_cast<int>(a * 255 + 0.5f), 0, 255));
+    const auto alpha = static_cast<std::uint8_t>(std::clamp(HudDetail::RoundHalfUp(a * 255), 0, 255));
 
     if (!bFirst) {
         const bool moved = entry->UpdateScreenPos(preset);

@@ -45,8 +45,8 @@ void HUDTalk::Measure(UIFont& font, int fontHeight) {
         } else if (unit.CharType == UIFontUnitType::UnitType_Icon) {
             CAtlasMng* mng = CAtlasMng::instance_ptr();
             const UISpriteInfo* sprite = mng ? mng->GetSafeSpriteByID(unit.SpriteID) : nullptr;
-            width = sprite ? static_cast<int>(sprite->outer.width + 0.5f) : 0;
-            height = sprite ? static_cast<int>(sprite->outer.height + 0.5f) : 0;
+            width = sprite ? HudDetail::RoundHalfUp(sprite->outer.width) : 0;
+            height = sprite ? HudDetail::RoundHalfUp(sprite->outer.height) : 0;
         } else if (unit.CharType == UIFontUnitType::UnitType_Space) {
             continue;
         }
@@ -145,9 +145,11 @@ void HUDTalk::ShowTalk(const std::string& text, int nColorIndex) {
         m_aSprite[i]->height = static_cast<std::int16_t>(backHeight);
     }
     SlicedFill(settings.m_nTalkBk, backWidth, backHeight, 0, 1);
-    Offset(0, kBackgroundQuads, static_cast<float>(-bw - contentWidth / 2),
+    // Half the content width in whole pixels, so that glyphs stay on the pixel grid.
+    const int halfWidth = contentWidth / 2;
+    Offset(0, kBackgroundQuads, static_cast<float>(-bw - halfWidth),
            static_cast<float>(settings.m_nTalkBkOffsetY - bh));
-    Offset(kBackgroundQuads, m_aSprite.size, static_cast<float>(-(contentWidth / 2)), 0);
+    Offset(kBackgroundQuads, m_aSprite.size, static_cast<float>(-halfWidth), 0);
     PushToMeshes(m_MeshRender);
 }
 

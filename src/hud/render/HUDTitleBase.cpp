@@ -148,7 +148,7 @@ void HUDTitleBase::SlicedFill(int nSpriteID, int nWidth, int nHeight, int nStart
     CAtlasMng* mng = CAtlasMng::instance_ptr();
     const UISpriteInfo* sprite = mng ? mng->GetSafeSpriteByID(nSpriteID) : nullptr;
     if (!sprite) return;
-    const auto round = [](float value) { return static_cast<int>(value + 0.5f); };
+    const auto round = HudDetail::RoundHalfUp;
     const Rect& o = sprite->outer;
     const Rect& in = sprite->inner;
     const int R = round(o.x + o.width - (in.x + in.width)), B = round(o.y + o.height - (in.y + in.height));

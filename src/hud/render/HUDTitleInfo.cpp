@@ -85,7 +85,9 @@ void HUDTitleInfo::PushTitle(const std::string& szText, HUDTilteType titleType, 
         const HUDCharInfo& unit = parser.m_Sprites[i];
         if (unit.bChar) {
             if (!font || !font->GetCharacterInfo(unit.ch, glyph)) continue;
-            const float y = static_cast<float>(style.FontOffsetY + (glyph.glyphHeight() - style.Height) / 2);
+            // Centred on the nominal height in whole pixels, the half rounded towards zero.
+            const int centring = (glyph.glyphHeight() - style.Height) / 2;
+            const auto y = static_cast<float>(style.FontOffsetY + centring);
             const HUDVertex* quad =
                 PushStyledChar(glyph, unit.ch, x, y, style, unit.bCustomColor ? &unit.CustomColor : nullptr);
             x += static_cast<float>(style.CharGap + quad->width);
@@ -112,8 +114,8 @@ void HUDTitleInfo::PushIcon(HUDTilteType titleType, int nSpriteID) {
     const HudTitleAttribute& style = Settings().TitleStyle(titleType, 0);
     const Vector2 size = SpriteSize(nSpriteID);
     const int first = m_aSprite.size;
-    PushSprite(nSpriteID, static_cast<int>(size.x), static_cast<int>(size.y), 0,
-               static_cast<float>(style.SpriteOffsetY));
+    const int width = static_cast<int>(size.x), height = static_cast<int>(size.y);
+    PushSprite(nSpriteID, width, height, 0.0f, static_cast<float>(style.SpriteOffsetY));
 
     HUDTilteLine& line = NewLine(titleType, 0, nSpriteID, first);
     line.m_fWidth = size.x;

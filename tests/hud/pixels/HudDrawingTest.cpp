@@ -156,7 +156,8 @@ TEST_F(HudDrawingTest, GlyphsAreDrawnOverTheSpritesOfTheirPlateAndSurviveAFontRe
     font->dynamicFont()->RequestCharacters(many, font->dynamicFontSize());
     ASSERT_GT(font->dynamicFont()->textureVersion(), version);
     const Bitmap after = Render();
-    EXPECT_NEAR(CountPixels(after, {0, 0, 200, 200}, IsColor(kGreen, 60)), green, green / 10);
+    const int tolerance = green / 10;
+    EXPECT_NEAR(CountPixels(after, {0, 0, 200, 200}, IsColor(kGreen, 60)), green, tolerance);
 }
 
 TEST_F(HudDrawingTest, NumbersAreDrawnOverTitles) {
