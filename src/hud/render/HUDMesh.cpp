@@ -88,6 +88,10 @@ void HUDVertex::ReleaseVertex(HUDVertex* p) {
     ++quads.invalidCount;
 }
 
+HUDVertex* HUDVertex::s_InvalidList() {
+    return pool().head;
+}
+
 int HUDVertex::s_nInvalidCount() {
     return pool().invalidCount;
 }

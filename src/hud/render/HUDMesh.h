@@ -51,6 +51,8 @@ public:
     static HUDVertex* QueryVertex();
     /// Does not take the quad out of its mesh. Null is ignored.
     static void ReleaseVertex(HUDVertex* p);
+    /// The head of the free list, the number of pooled quads and the last id given.
+    static HUDVertex* s_InvalidList();
     static int s_nInvalidCount();
     static int s_nVertexID();
 
