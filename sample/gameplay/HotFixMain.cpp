@@ -1,6 +1,7 @@
 // The sample's gameplay code: a shared object that arrives with the downloadable content. The launcher calls
 // HotFixCode::HotFixMain::Main() once, after the update.
 
+#include "Battle.h"
 #include "platform/base/Console.h"
 
 namespace HotFixCode {
@@ -11,6 +12,7 @@ struct HotFixMain {
 
 void HotFixMain::Main() {
     Platform::Console::Info("sample gameplay started");
+    Brume::StartBattle();
 }
 
 }  // namespace HotFixCode

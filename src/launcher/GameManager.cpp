@@ -8,6 +8,8 @@
 #include "diagnostics/FPSComponent.h"
 #include "diagnostics/PerformanceTest.h"
 #include "hud/atlas/CAtlasMng.h"
+#include "hud/render/HUDMesh.h"
+#include "hud/render/HudSetting.h"
 #include "launcher/GameConfigFile.h"
 #include "launcher/HotFixMgr.h"
 #include "launcher/Tracking.h"
@@ -75,6 +77,10 @@ Manager::SingletonsMgr* GameManager::Singleton() {
 
 BaseGameCfg* GameManager::GameCfg() {
     return *_mgr ? (*_mgr)->m_gameCfg.get() : nullptr;
+}
+
+HUDAsset* GameManager::hudAsset() {
+    return *_mgr ? (*_mgr)->m_hudAsset.get() : nullptr;
 }
 
 HotFixLanguageCfg* GameManager::hotFixLanguage() {
@@ -169,6 +175,7 @@ void GameManager::FillHubSlots(bool fill) {
     FillSlot(m_updateMgr.get(), fill);
     FillSlot<DownloadConsent>(m_updateMgr.get(), fill);
     FillSlot(m_envir.get(), fill);
+    FillSlot(m_hudAsset.get(), fill);
 }
 
 void GameManager::ListenNotify() {
@@ -178,6 +185,14 @@ void GameManager::ListenNotify() {
 
 void GameManager::OnFirstFrame() {
     sceneObject()->AddComponent<FPSComponent>();
+    StartHudThenInit();
+}
+
+Task<> GameManager::StartHudThenInit() {
+    m_hudAsset = co_await m_resMgr->LoadAssetAsync<HUDAsset>("HUD/HUDAssets");
+    FillSlot(m_hudAsset.get(), true);
+    HUDMesh::OnEnterGame();
+    HudSetting::Instance();
     Init();
 }
 

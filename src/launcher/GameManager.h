@@ -12,6 +12,7 @@
 #include "core/SingletonsMgr.h"
 #include "core/TimelineMgr.h"
 #include "diagnostics/DebugMgr.h"
+#include "hud/render/HUDAsset.h"
 #include "input/InputMgr.h"
 #include "launcher/HotFixLanguageCfg.h"
 #include "launcher/UpdateMgr.h"
@@ -60,6 +61,8 @@ public:
     static QelEngine::UpdateMgr* UpdateMgr();
     static Manager::SingletonsMgr* Singleton();
     static BaseGameCfg* GameCfg();
+    /// The HUD asset loaded at the first frame; null before, or when there is none.
+    static HUDAsset* hudAsset();
     /// The web player's table there, else the normal one.
     static HotFixLanguageCfg* hotFixLanguage();
     /// The hub itself, for those that need a component to run work on.
@@ -95,6 +98,8 @@ private:
     void OnQuit() override;
     void OnDestroy() override;
 
+    /// Loads the HUD asset and starts the HUD, then the managers.
+    Task<> StartHudThenInit();
     void Init();
     Task<> InitMgr();
     Task<> CheckStar();
@@ -109,6 +114,7 @@ private:
     static inline RunLocal<GameManager*> _mgr;
 
     Ref<Manager::EnvirConfig> m_envir;
+    Ref<HUDAsset> m_hudAsset;
     Platform::Event<> m_gameStateNotifyEvnet;
     eGameState m_state = eGameState::init;
     QelConst::eQuality m_quality = QelConst::eQuality::medium;

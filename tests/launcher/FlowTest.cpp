@@ -226,8 +226,8 @@ TEST_F(FlowTest, ALargeDownloadWithoutWifiWaitsForTheNotice) {
     Publish();
     Start();
     const auto prompt = StepUntilPrompt(UpdateMgr::kTipLargeDownload);
-    // The noise and the gameplay code.
-    EXPECT_THAT(prompt->u_textDes->text, testing::ContainsRegex(R"( 1\.5[0-9]MB)"));
+    // The noise and the rest of the sample: the gameplay code and the battle's pictures.
+    EXPECT_THAT(prompt->u_textDes->text, testing::ContainsRegex(R"( [12]\.[0-9][0-9]MB)"));
     StepFrames(60);
     EXPECT_EQ(RequestCount(".bundle"), 0);
     EXPECT_THAT(TrackingCodes(), ElementsAre(1, 997, 996));
@@ -236,7 +236,7 @@ TEST_F(FlowTest, ALargeDownloadWithoutWifiWaitsForTheNotice) {
     const auto window = SceneObject::Find("UpdateWnd")->GetComponent<UpdateWnd>();
     StepUntil([&] { return window->Text_LoadingTips->text.find("下载中") != std::string::npos; });
     EXPECT_THAT(window->Text_LoadingTips->text,
-                testing::MatchesRegex(R"([0-9]+\.[0-9][0-9]% [0-9]+/[0-9]+  下载中 .+/1\.5[0-9]MB)"));
+                testing::MatchesRegex(R"([0-9]+\.[0-9][0-9]% [0-9]+/[0-9]+  下载中 .+/[12]\.[0-9][0-9]MB)"));
     StepUntilUpdated();
     EXPECT_GE(RequestCount(".bundle"), 1);
 }

@@ -3,6 +3,8 @@
 #include <utility>
 
 #include "hud/atlas/AtlasTools.h"
+#include "hud/render/HUDRenderPassFeature.h"
+#include "hud/render/HudSetting.h"
 #include "hud/text/UIFont.h"
 #include "platform/assets/Fields.h"
 #include "platform/assets/TypeTable.h"
@@ -39,4 +41,6 @@ void AddHudAuthoredTypes() {
     types.Add<HUDAsset>("HUDAsset");
     types.Add<UIFont>("UIFont");
     types.Add<MyUISpritePreView>("MyUISpritePreView");
+    types.Add<HudAniSetting>("HudAniSetting");
+    types.Add<HUDRenderPassFeature>("HUDRenderPassFeature");
 }

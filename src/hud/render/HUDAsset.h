@@ -29,5 +29,6 @@ public:
     Ref<Platform::TextAsset> atlasCfgData;
 };
 
-/// Lets authored files name HUDAsset, UIFont and MyUISpritePreView. Call it with the engine layer's other types.
+/// Lets authored files name HUDAsset, UIFont, MyUISpritePreView, HudAniSetting and HUDRenderPassFeature. Call it
+/// with the engine layer's other types.
 void AddHudAuthoredTypes();

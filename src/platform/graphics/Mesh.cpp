@@ -12,6 +12,15 @@ void Mesh::indices(std::span<const std::int32_t> values) {
     m_largestIndex = largest;
 }
 
+void Mesh::SwapVertices(std::vector<Vector3>& positions, std::vector<Vector2>& uv, std::vector<Vector2>& uv2,
+                        std::vector<Color32>& colors) {
+    m_positions.swap(positions);
+    m_uv.swap(uv);
+    m_uv2.swap(uv2);
+    m_colors.swap(colors);
+    MarkChanged();
+}
+
 void Mesh::Clear() {
     positions({});
     uv({});

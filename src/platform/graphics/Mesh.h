@@ -33,6 +33,11 @@ public:
 
     int vertexCount() const { return static_cast<int>(m_positions.size()); }
 
+    /// Trades the four vertex channels for the given vectors, which take the old ones back: a mesh that is filled
+    /// anew every frame then moves no bytes to take them.
+    void SwapVertices(std::vector<Vector3>& positions, std::vector<Vector2>& uv, std::vector<Vector2>& uv2,
+                      std::vector<Color32>& colors);
+
     /// Has a triangle, and a vertex for every index. Any other mesh draws nothing.
     bool drawable() const { return m_indices.size() >= 3 && m_largestIndex < m_positions.size(); }
 

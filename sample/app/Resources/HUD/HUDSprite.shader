@@ -1,0 +1,1 @@
+{"name": "HUD/Sprite", "vertex": {"asset": "HUD/Shaders/HUDQuad.vert"}, "fragment": {"asset": "HUD/Shaders/HUDSprite.frag"}}

@@ -1,0 +1,518 @@
+#include "hud/render/HUDMesh.h"
+
+#include "camera/BattleMainCamera.h"
+#include "core/Hub.h"
+#include "hud/atlas/CAtlasMng.h"
+#include "hud/render/HUDAsset.h"
+#include "hud/render/HUDTitleBase.h"
+#include "hud/text/UIFont.h"
+#include "platform/device/Device.h"
+
+using namespace Platform;
+
+RunLocal<Ref<Camera>> HUDMesh::s_mainCamera;
+RunLocal<bool> HUDMesh::s_bEnterGame;
+RunLocal<float> HUDMesh::s_fCameraScaleX{[] { return 0.8f; }};
+RunLocal<float> HUDMesh::s_fCameraScaleY{[] { return 0.8f; }};
+RunLocal<float> HUDMesh::s_fNumberScale{[] { return 1.5f; }};
+
+// ---------------------------------------------------------------------------------------------------------------
+// Animated quads
+
+void HUDGif::InitGif(int nGifID) {
+    UISpriteGif* gif = UISpriteGifManager::Instance().GetSpriteGif(nGifID);
+    m_FrameInfo = gif ? gif->m_FrameInfo : nullptr;
+    m_fPassTime = 0;
+    m_nCurFrame = 0;
+}
+
+bool HUDGif::Update(float deltaTime) {
+    if (!m_FrameInfo || m_FrameInfo->size() < 2) return false;
+    std::vector<UISpriteGifFrame>& frames = *m_FrameInfo;
+    if (m_nCurFrame < 0 || m_nCurFrame >= std::ssize(frames)) m_nCurFrame = 0;
+    m_fPassTime += deltaTime;
+    if (m_fPassTime <= frames[m_nCurFrame].m_fNextGapTime) return false;
+    m_nCurFrame = (m_nCurFrame + 1) % static_cast<int>(frames.size());
+    // The gap of the frame just entered, as the animation table has always been authored against.
+    m_fPassTime -= frames[m_nCurFrame].m_fNextGapTime;
+    return true;
+}
+
+int HUDGif::GetSpriteID() const {
+    if (!m_FrameInfo || m_nCurFrame < 0 || m_nCurFrame >= std::ssize(*m_FrameInfo)) return 0;
+    return (*m_FrameInfo)[m_nCurFrame].m_nSpriteID();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Quads
+
+struct HUDVertex::Pool {
+    /// Quads are made in blocks, so that those made together, which mostly belong together, lie together.
+    static constexpr int kBlock = 1024;
+
+    std::vector<std::unique_ptr<HUDVertex[]>> blocks;
+    int usedInLastBlock = kBlock;
+    HUDVertex* head = nullptr;
+    int invalidCount = 0;
+    int lastId = 0;
+};
+
+HUDVertex::Pool& HUDVertex::pool() {
+    static RunLocal<Pool> s_pool;
+    return *s_pool;
+}
+
+HUDVertex* HUDVertex::QueryVertex() {
+    Pool& quads = pool();
+    if (HUDVertex* recycled = quads.head) {
+        quads.head = recycled->m_pNext;
+        recycled->m_pNext = nullptr;
+        --quads.invalidCount;
+        return recycled;
+    }
+    if (quads.usedInLastBlock == Pool::kBlock) {
+        quads.blocks.push_back(std::make_unique<HUDVertex[]>(Pool::kBlock));
+        quads.usedInLastBlock = 0;
+    }
+    HUDVertex* made = &quads.blocks.back()[quads.usedInLastBlock++];
+    made->m_nID = ++quads.lastId;
+    return made;
+}
+
+void HUDVertex::ReleaseVertex(HUDVertex* p) {
+    if (!p) return;
+    Pool& quads = pool();
+    p->hudGif.reset();
+    p->m_pNext = quads.head;
+    quads.head = p;
+    ++quads.invalidCount;
+}
+
+HUDVertex* HUDVertex::s_InvalidList() {
+    return pool().head;
+}
+
+int HUDVertex::s_nInvalidCount() {
+    return pool().invalidCount;
+}
+
+int HUDVertex::s_nVertexID() {
+    return pool().lastId;
+}
+
+int HUDVertex::GetCharWidth(const GlyphInfo& glyph) {
+    if (glyph.advance >= glyph.maxX) return glyph.advance;
+    return glyph.minX < 0 ? glyph.maxX - glyph.minX : glyph.maxX + glyph.minX;
+}
+
+void HUDVertex::InitChar(const GlyphInfo& glyph) {
+    width = static_cast<std::int16_t>(GetCharWidth(glyph));
+    height = static_cast<std::int16_t>(glyph.glyphHeight());
+    Scale = 1;
+    AtlasID = 0;
+    vecRU = {glyph.maxX, glyph.minY};
+    vecRD = {glyph.maxX, glyph.maxY};
+    vecLD = {glyph.minX, glyph.maxY};
+    vecLU = {glyph.minX, glyph.minY};
+    RebuildCharUV(glyph);
+}
+
+void HUDVertex::RebuildCharUV(const GlyphInfo& glyph) {
+    uvRU = glyph.uvBottomRight;
+    uvRD = glyph.uvTopRight;
+    uvLD = glyph.uvTopLeft;
+    uvLU = glyph.uvBottomLeft;
+}
+
+Rect HUDVertex::ConvertToTexCoords(Rect rect, int width, int height) {
+    if (width == 0 || height == 0) return rect;
+    const float w = static_cast<float>(width), h = static_cast<float>(height);
+    Rect uv;
+    uv.x = rect.x / w;
+    uv.y = 1 - (rect.y + rect.height) / h;
+    uv.width = (rect.x + rect.width) / w - uv.x;
+    uv.height = 1 - rect.y / h - uv.y;
+    return uv;
+}
+
+void HUDVertex::InitSprite(int nWidth, int nHeight) {
+    ch = 0;
+    AtlasID = -1;
+    CAtlasMng* mng = CAtlasMng::instance_ptr();
+    const UISpriteInfo* sprite = mng ? mng->GetSafeSpriteByID(SpriteID) : nullptr;
+    if (!sprite) {
+        // A recycled quad would otherwise draw whatever it showed before.
+        width = height = 0;
+        vecLU = vecRU = vecRD = vecLD = {0, 0};
+        return;
+    }
+    AtlasID = sprite->m_nAtlasID;
+    width = static_cast<std::int16_t>(nWidth > 0 ? nWidth : HudDetail::RoundHalfUp(sprite->outer.width));
+    height = static_cast<std::int16_t>(nHeight > 0 ? nHeight : HudDetail::RoundHalfUp(sprite->outer.height));
+    Scale = 1;
+
+    Rect uv = sprite->outer;
+    if (const UITexAtlas* atlas = mng->GetAtlasByID(sprite->m_nAtlasID);
+        atlas && atlas->m_Coordinates == UITexAtlas::Coordinates::Pixels)
+        uv = ConvertToTexCoords(uv, atlas->texWidth(), atlas->texHeight());
+
+    vecLU = {0, 0};
+    vecRU = {width, 0};
+    vecRD = {width, height};
+    vecLD = {0, height};
+    uvLU = {uv.x, uv.y};
+    uvRU = {uv.x + uv.width, uv.y};
+    uvRD = {uv.x + uv.width, uv.y + uv.height};
+    uvLD = {uv.x, uv.y + uv.height};
+    clrLU = clrLD = clrRU = clrRD = Color32::White();
+}
+
+void HUDVertex::SlicedFill(int nWidth, int nHeight, float fOffsetX, float fOffsetY, float uvL, float uvT, float uvR,
+                           float uvB) {
+    ch = 0;
+    Scale = 1;
+    const float w = static_cast<float>(nWidth), h = static_cast<float>(nHeight);
+    vecLU = {fOffsetX, fOffsetY};
+    vecRU = {fOffsetX + w, fOffsetY};
+    vecRD = {fOffsetX + w, fOffsetY + h};
+    vecLD = {fOffsetX, fOffsetY + h};
+    uvLU = {uvL, uvT};
+    uvRU = {uvR, uvT};
+    uvRD = {uvR, uvB};
+    uvLD = {uvL, uvB};
+    clrLU = clrLD = clrRU = clrRD = Color32::White();
+    if (hudMesh) hudMesh->VertexDirty();
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Meshes
+
+void HUDMesh::OnEnterGame() {
+    *s_bEnterGame = true;
+    GetHUDMainCamera();
+}
+
+void HUDMesh::OnLeaveGame() {
+    *s_bEnterGame = false;
+    *s_mainCamera = nullptr;
+}
+
+Ref<Camera> HUDMesh::GetHUDMainCamera() {
+    if (!*s_mainCamera && *s_bEnterGame) {
+        if (Ref<Camera> battle = BattleMainCamera::BattleCamera()) *s_mainCamera = std::move(battle);
+    }
+    return *s_mainCamera ? *s_mainCamera : nullptr;
+}
+
+float HUDMesh::GetReserveY() {
+    return Device::Current().platform == PlatformId::IPhone ? -1.0f : 1.0f;
+}
+
+bool HUDMesh::EnsureMaterial(bool glyphs) {
+    if (m_mat) return true;
+    const HUDAsset* hud = QelEngine::Hub::Get<HUDAsset>();
+    const Ref<Material>& source = hud ? (glyphs ? hud->matHUDFont : hud->matHUDSprite) : Ref<Material>();
+    if (!source) return false;
+    m_mat = source->Copy();
+    m_mat->hideFlags = kRuntimeOnlyFlags;
+    if (!glyphs) {
+        // Until the atlas has arrived, its quads show nothing rather than the plain white of a missing texture.
+        const Ref<Texture> nothing = CAtlasMng::CreateDefaultTexture();
+        if (!m_mat->mainTexture()) m_mat->mainTexture(nothing);
+        if (!m_mat->GetTexture(kMainAlphaSlot)) m_mat->SetTexture(kMainAlphaSlot, nothing);
+    }
+    if (!glyphs && Device::Current().platform != PlatformId::WindowsEditor) m_mat->EnableKeyword(kMainAlphaKeyword);
+    return true;
+}
+
+void HUDMesh::SetAtlasID(int nAtlasID) {
+    if (nAtlasID != mAtlasID && mAtlasID != 0) ReleaseTexture();
+    mAtlasID = nAtlasID;
+    EnsureMaterial(false);
+    if (nAtlasID != 0) QueryTexture();
+}
+
+void HUDMesh::QueryTexture() {
+    if (m_bQueryTexture || mAtlasID == 0) return;
+    CAtlasMng* mng = CAtlasMng::instance_ptr();
+    if (!mng) return;
+    m_bQueryTexture = true;
+    mng->QueryAtlasByID(mAtlasID, {this, &HUDMesh::OnLoadHudAtlas});
+    OnLoadHudAtlas();
+}
+
+void HUDMesh::ReleaseTexture() {
+    if (!m_bQueryTexture) return;
+    m_bQueryTexture = false;
+    if (CAtlasMng* mng = CAtlasMng::instance_ptr()) mng->ReleaseAtlasByID(mAtlasID);
+}
+
+void HUDMesh::OnLoadHudAtlas() {
+    if (mAtlasID != 0) {
+        CAtlasMng* mng = CAtlasMng::instance_ptr();
+        const UITexAtlas* atlas = mng ? mng->GetAtlasByID(mAtlasID) : nullptr;
+        if (!atlas || !atlas->mainTexture() || !EnsureMaterial(false)) return;
+        m_mat->SetTexture(Material::kMainTexture, atlas->mainTexture());
+        m_mat->SetTexture(kMainAlphaSlot, atlas->MainAlphaTexture());
+    } else {
+        if (!mFont || !mFont->material() || !EnsureMaterial(true)) return;
+        ApplyFontTexture();
+    }
+    m_mat->SetFloat(kReverseYSlot, GetReserveY());
+}
+
+void HUDMesh::ApplyFontTexture() {
+    const Ref<Material> fontMaterial = mFont->material();
+    m_mat->mainTexture(fontMaterial->mainTexture());
+    m_mat->mainTextureOffset = fontMaterial->mainTextureOffset;
+    m_mat->mainTextureScale = fontMaterial->mainTextureScale;
+}
+
+void HUDMesh::SetFont(UIFont* font) {
+    EnsureMaterial(true);
+    mFont = font;
+    if (!m_mat || !font || !font->material()) return;
+    ApplyFontTexture();
+    m_mat->SetFloat(kReverseYSlot, GetReserveY());
+}
+
+void HUDMesh::PushHUDVertex(HUDVertex* v) {
+    mDirty = true;
+    v->m_hudVertexIndex = m_SpriteVertex.size;
+    m_SpriteVertex.Add(v);
+    if (!m_bQueryTexture) QueryTexture();
+}
+
+void HUDMesh::EraseHUDVertex(HUDVertex* v) {
+    int slot = v->m_hudVertexIndex;
+    const auto holds = [&](int index) { return m_SpriteVertex[index] && m_SpriteVertex[index]->ID() == v->ID(); };
+    if (slot < 0 || slot >= m_SpriteVertex.size || !holds(slot)) {
+        slot = m_SpriteVertex.size - 1;
+        while (slot >= 0 && !holds(slot)) --slot;
+        if (slot < 0) return;
+    }
+    m_SpriteVertex[slot] = nullptr;
+    mDirty = true;
+    mHaveNullVertex = true;
+}
+
+void HUDMesh::CleanAllVertex() {
+    FastClearVertex();
+    ReleaseTexture();
+}
+
+void HUDMesh::FastClearVertex() {
+    mDirty = true;
+    mHaveNullVertex = false;
+    m_SpriteVertex.Clear();
+}
+
+void HUDMesh::Release() {
+    CleanAllVertex();
+    if (m_Mesh) DestroyNow(m_Mesh);
+    if (m_mat) DestroyNow(m_mat);
+    m_Mesh = nullptr;
+    m_mat = nullptr;
+}
+
+void HUDMesh::UpdateLogic() {
+    if (!mDirty) return;
+    mDirty = false;
+    if (mHaveNullVertex) {
+        m_SpriteVertex.ClearNullItem();
+        mHaveNullVertex = false;
+    }
+    UpdateMesh();
+    OnLoadHudAtlas();
+    m_nOldSpriteNumb = m_SpriteVertex.size;
+}
+
+void HUDMesh::UpdateMesh() {
+    const int previous = m_nCapacity;
+    FillVertex();
+    const int n = mVerts.size;
+    const int cap = static_cast<int>(mVerts.buffer.size());
+    if (n > 0 && n < cap) {
+        std::fill(mVerts.buffer.begin() + n, mVerts.buffer.end(), mVerts.buffer[n - 1]);
+        std::fill(mUvs.buffer.begin() + n, mUvs.buffer.end(), mUvs.buffer[n - 1]);
+        std::fill(mOffset.buffer.begin() + n, mOffset.buffer.end(), mOffset.buffer[n - 1]);
+        std::fill(mCols.buffer.begin() + n, mCols.buffer.end(), mCols.buffer[n - 1]);
+    }
+    m_nCapacity = cap;
+    const bool newIndices = previous != cap;
+    if (newIndices) AdjustIndexs(n);
+
+    bool indicesGone = newIndices;
+    if (!m_Mesh) {
+        m_Mesh = Make<Mesh>();
+        m_Mesh->name("hud_mesh");
+        m_Mesh->hideFlags = kRuntimeOnlyFlags;
+        m_Mesh->dynamic = true;
+        indicesGone = true;
+    } else if (newIndices || m_Mesh->vertexCount() != cap) {
+        m_Mesh->Clear();
+        indicesGone = true;
+    }
+    // The mesh takes the filled buffers whole and hands back its old ones, of the same size, for the next fill.
+    m_Mesh->SwapVertices(mVerts.buffer, mUvs.buffer, mOffset.buffer, mCols.buffer);
+    for (auto* list : {&mVerts.size, &mUvs.size, &mOffset.size, &mCols.size}) *list = 0;
+    PrepareWrite(cap);
+    if (indicesGone) m_Mesh->indices(mIndices.buffer);
+}
+
+void HUDMesh::PrepareWrite(int nVertexNumb) {
+    mVerts.CleanPreWrite(nVertexNumb);
+    mOffset.CleanPreWrite(nVertexNumb);
+    mUvs.CleanPreWrite(nVertexNumb);
+    mCols.CleanPreWrite(nVertexNumb);
+}
+
+void HUDMesh::FillVertex() {
+    const int quads = m_SpriteVertex.size;
+    PrepareWrite(4 * quads);
+    // Straight into the buffers, which PrepareWrite has made large enough.
+    Vector3* positions = mVerts.buffer.data();
+    Vector2* offsets = mOffset.buffer.data();
+    Vector2* uvs = mUvs.buffer.data();
+    Color32* colours = mCols.buffer.data();
+    const float baseX = *s_fCameraScaleX, baseY = *s_fCameraScaleY;
+    for (int i = 0; i < quads; ++i) {
+        HUDVertex& v = *m_SpriteVertex.buffer[static_cast<std::size_t>(i)];
+        v.m_hudVertexIndex = i;
+        const Vector2 scale(baseX * v.Scale, baseY * v.Scale);
+        const Vector2 corners[] = {v.vecRU, v.vecRD, v.vecLD, v.vecLU};
+        for (const Vector2& corner : corners) *offsets++ = (corner + v.Offset) * scale + v.Move;
+        for (int c = 0; c < 4; ++c) *positions++ = v.WorldPos;
+        *uvs++ = v.uvRU;
+        *uvs++ = v.uvRD;
+        *uvs++ = v.uvLD;
+        *uvs++ = v.uvLU;
+        *colours++ = v.clrRD;
+        *colours++ = v.clrRU;
+        *colours++ = v.clrLU;
+        *colours++ = v.clrLD;
+    }
+    mVerts.size = mOffset.size = mUvs.size = mCols.size = 4 * quads;
+}
+
+void HUDMesh::AdjustIndexs(int nVertexCount) {
+    mIndices.CleanPreWrite(nVertexCount / 4 * 6);
+    for (int o = 0; o + 3 < nVertexCount; o += 4) {
+        for (const int corner : {0, 1, 2, 2, 3, 0}) mIndices.Add(o + corner);
+    }
+    const int rest = std::max(nVertexCount - 1, 0);
+    for (int i = mIndices.size; i < static_cast<int>(mIndices.buffer.size()); ++i) mIndices[i] = rest;
+    mIndices.size = static_cast<int>(mIndices.buffer.size());
+}
+
+void HUDMesh::PushChar(Vector3 anchor, float fScreenX, float fScreenY, float fLocalX, float fLocalY, char16_t ch,
+                       Color32 clrLeftUp, Color32 clrLeftDown, Color32 clrRightUp, Color32 clrRightDown) {
+    if (!mFont || !mFont->GetCharacterInfo(ch, m_tempCharInfo)) return;
+    const GlyphInfo& glyph = m_tempCharInfo;
+    const float s = m_Scale, gw = static_cast<float>(glyph.glyphWidth()), gh = static_cast<float>(glyph.glyphHeight());
+    const auto corner = [&](Vector2 offset, Vector2 uv, Color32 colour) {
+        mVerts.Add(anchor);
+        mOffset.Add(offset);
+        mUvs.Add(uv);
+        mCols.Add(colour);
+    };
+    corner({s * (gw + fLocalX) + fScreenX, s * fLocalY + fScreenY}, glyph.uvBottomRight, clrRightDown);
+    corner({s * (gw + fLocalX) + fScreenX, s * (gh + fLocalY) + fScreenY}, glyph.uvTopRight, clrRightUp);
+    corner({s * fLocalX + fScreenX, s * (gh + fLocalY) + fScreenY}, glyph.uvTopLeft, clrLeftUp);
+    corner({s * fLocalX + fScreenX, s * fLocalY + fScreenY}, glyph.uvBottomLeft, clrLeftDown);
+    mDirty = true;
+}
+
+// ---------------------------------------------------------------------------------------------------------------
+// Mesh sets
+
+HUDMesh* HUDRender::Adopt(std::unique_ptr<HUDMesh> mesh) {
+    HUDMesh* made = m_owned.emplace_back(std::move(mesh)).get();
+    m_MeshList.Add(made);
+    return made;
+}
+
+HUDMesh* HUDRender::QueryMesh(int nAtlasID) {
+    for (int i = m_ValidList.size - 1; i >= 0; --i) {
+        if (m_ValidList[i]->AtlasID() == nAtlasID) return m_ValidList[i];
+    }
+    for (int i = m_MeshList.size - 1; i >= 0; --i) {
+        HUDMesh* idle = m_MeshList[i];
+        if (idle->AtlasID() != nAtlasID || idle == m_MeshFont) continue;
+        m_ValidList.Add(idle);
+        idle->SetAtlasID(nAtlasID);
+        m_bMeshDirty = true;
+        return idle;
+    }
+    HUDMesh* made = Adopt(std::make_unique<HUDMesh>());
+    made->SetAtlasID(nAtlasID);
+    m_ValidList.Add(made);
+    m_bMeshDirty = true;
+    return made;
+}
+
+HUDMesh* HUDRender::FontMesh() {
+    if (m_curFontMesh) return m_curFontMesh;
+    if (!m_MeshFont) m_MeshFont = Adopt(std::make_unique<HUDMesh>());
+    m_curFontMesh = m_MeshFont;
+    m_ValidList.Add(m_MeshFont);
+    m_bMeshDirty = true;
+    m_MeshFont->SetFont(HUDTitleBase::GetHUDTitleFont());
+    return m_MeshFont;
+}
+
+void HUDRender::FillMesh() {
+    for (int i = 0; i < m_ValidList.size;) {
+        HUDMesh* mesh = m_ValidList[i];
+        if (!mesh->IsDirty()) {
+            ++i;
+            continue;
+        }
+        const int before = mesh->OldSpriteNumb();
+        mesh->UpdateLogic();
+        const int after = mesh->SpriteNumb();
+        if ((before == 0) != (after == 0)) m_bMeshDirty = true;
+        if (after != 0) {
+            ++i;
+            continue;
+        }
+        m_ValidList.RemoveAt(i);
+        if (mesh == m_MeshFont) {
+            m_curFontMesh = nullptr;
+        } else {
+            mesh->CleanAllVertex();
+        }
+    }
+}
+
+void HUDRender::RenderTo(CommandBuffer& buffer) {
+    m_bMeshDirty = false;
+    if (m_ValidList.size == 0) return;
+    const auto record = [&](bool glyphs) {
+        for (HUDMesh* mesh : m_ValidList) {
+            if (mesh->SpriteNumb() == 0 || (mesh->AtlasID() == 0) != glyphs) continue;
+            if (mesh->m_Mesh && mesh->m_mat) buffer.DrawMesh(mesh->m_Mesh, Matrix4(1), mesh->m_mat);
+        }
+    };
+    record(false);
+    record(true);
+}
+
+void HUDRender::FastClearVertex() {
+    for (HUDMesh* mesh : m_ValidList) mesh->FastClearVertex();
+    m_ValidList.Clear();
+    m_curFontMesh = nullptr;
+}
+
+void HUDRender::Release() {
+    for (HUDMesh* mesh : m_MeshList) mesh->Release();
+    m_MeshList.Clear();
+    m_ValidList.Clear();
+    m_owned.clear();
+    m_MeshFont = nullptr;
+    m_curFontMesh = nullptr;
+}
+
+void HUDRender::OnChangeFont(UIFont* font) {
+    if (m_MeshFont) m_MeshFont->SetFont(font);
+}

@@ -1,0 +1,207 @@
+#include "hud/render/HUDTitleBase.h"
+
+#include "hud/atlas/CAtlasMng.h"
+#include "hud/text/UIFont.h"
+#include "hud/text/UIPrefabLoader.h"
+#include "platform/async/Time.h"
+
+using namespace Platform;
+
+namespace {
+
+RunLocal<Ref<UIFont>> s_pFont;
+
+}  // namespace
+
+float HudDetail::EngineTime() {
+    return static_cast<float>(Time::time());
+}
+
+float HudDetail::DistanceScale(float distance, float atFar, float atNear) {
+    const HudSetting& settings = HudSetting::Instance();
+    const float range = settings.CameraFarDist - settings.CameraNearDist;
+    const float t = range != 0 ? Clamp01((distance - settings.CameraNearDist) / range) : 0;
+    const float divisor = t * atFar + (1 - t) * atNear;
+    return divisor != 0 ? 1 / divisor : 1;
+}
+
+UIFont* HUDTitleBase::GetHUDTitleFont() {
+    if (!*s_pFont) {
+        *s_pFont = UIPrefabLoader::LoadFont(kTitleFontPath).As<UIFont>();
+        if (*s_pFont && !(*s_pFont)->dynamicFont()) (*s_pFont)->dynamicFont(Font::Default());
+    }
+    return s_pFont->get();
+}
+
+void HUDTitleBase::TakeOutOfMesh(HUDVertex* v) {
+    if (v->hudMesh) v->hudMesh->EraseHUDVertex(v);
+    v->hudMesh = nullptr;
+}
+
+void HUDTitleBase::ClearSprite() {
+    for (int i = m_aSprite.size - 1; i >= 0; --i) {
+        HUDVertex* v = m_aSprite[i];
+        TakeOutOfMesh(v);
+        HUDVertex::ReleaseVertex(v);
+    }
+    m_aSprite.Clear();
+}
+
+void HUDTitleBase::CaleCameraScale(Vector3 cameraPos) {
+    const HudSetting& settings = HudSetting::Instance();
+    m_fScale = HudDetail::DistanceScale(glm::distance(m_vPos, cameraPos), settings.m_fTitleScaleMin,
+                                        settings.m_fTitleScaleMax);
+}
+
+void HUDTitleBase::OnChangeScreenPos() {
+    for (HUDVertex* v : m_aSprite) {
+        v->ScreenPos = m_vScreenPos;
+        v->Scale = m_fScale;
+        v->WorldPos = m_vPos;
+        if (v->hudMesh) v->hudMesh->VertexDirty();
+    }
+}
+
+void HUDTitleBase::PrepareRebuildMesh() {
+    for (HUDVertex* v : m_aSprite) v->hudMesh = nullptr;
+}
+
+void HUDTitleBase::SetScale(float fScale) {
+    for (HUDVertex* v : m_aSprite) v->Scale = fScale;
+}
+
+HUDVertex* HUDTitleBase::PushSprite(int nSpriteID, int nWidth, int nHeight, float fx, float fy) {
+    HUDVertex* v = HUDVertex::QueryVertex();
+    v->WorldPos = m_vPos;
+    v->ScreenPos = m_vScreenPos;
+    v->SpriteID = nSpriteID;
+    v->Offset = {fx, fy};
+    v->Move = {0, 0};
+    v->InitSprite(nWidth, nHeight);
+    v->Scale = m_fScale;
+    m_aSprite.Add(v);
+    return v;
+}
+
+HUDVertex* HUDTitleBase::PushChar(const GlyphInfo& glyph, char16_t ch, float fx, float fy, Color32 clrLeftUp,
+                                  Color32 clrLeftDown, Color32 clrRightUp, Color32 clrRightDown) {
+    HUDVertex* v = HUDVertex::QueryVertex();
+    v->WorldPos = m_vPos;
+    v->ScreenPos = m_vScreenPos;
+    v->ch = ch;
+    v->SpriteID = 0;
+    v->Offset = {fx, fy};
+    v->Move = {0, 0};
+    v->clrLU = clrLeftUp;
+    v->clrLD = clrLeftDown;
+    v->clrRU = clrRightUp;
+    v->clrRD = clrRightDown;
+    v->InitChar(glyph);
+    v->Scale = m_fScale;
+    m_aSprite.Add(v);
+    return v;
+}
+
+HUDVertex* HUDTitleBase::PushShadow(const GlyphInfo& glyph, char16_t ch, float fx, float fy, Color32 clrShadow,
+                                    float fMoveX, float fMoveY) {
+    HUDVertex* v = PushChar(glyph, ch, fx, fy, clrShadow, clrShadow, clrShadow, clrShadow);
+    v->Move = {fMoveX, fMoveY};
+    return v;
+}
+
+HUDVertex* HUDTitleBase::PushStyledChar(const GlyphInfo& glyph, char16_t ch, float fx, float fy,
+                                        const HudTitleAttribute& style, const Color32* customColor) {
+    const auto x = static_cast<float>(style.OffsetX), y = static_cast<float>(style.OffsetY);
+    if (style.Style == HudTitleAttribute::Effect::Shadow) {
+        PushShadow(glyph, ch, fx, fy, style.clrShadow, x, y);
+    } else if (style.Style == HudTitleAttribute::Effect::Outline) {
+        // Copies first, so that the glyph is drawn over them.
+        for (const Vector2& move : {Vector2(x, y), Vector2(x, -y), Vector2(-x, y), Vector2(-x, -y)})
+            PushShadow(glyph, ch, fx, fy, style.clrShadow, move.x, move.y);
+    }
+    if (customColor) return PushChar(glyph, ch, fx, fy, *customColor, *customColor, *customColor, *customColor);
+    return PushChar(glyph, ch, fx, fy, ToColor32(style.clrLeftUp), ToColor32(style.clrLeftDown),
+                    ToColor32(style.clrRightUp), ToColor32(style.clrRightDown));
+}
+
+void HUDTitleBase::OffsetXY(int nStart, int nEnd, float fOffsetX, float fOffsetY) {
+    for (int i = std::max(nStart, 0); i < std::min(nEnd, m_aSprite.size); ++i) {
+        HUDVertex* v = m_aSprite[i];
+        v->Offset += Vector2(fOffsetX, fOffsetY - static_cast<float>(v->height) * 0.5f);
+    }
+}
+
+void HUDTitleBase::Offset(int nStart, int nEnd, float fOffsetX, float fOffsetY) {
+    for (int i = std::max(nStart, 0); i < std::min(nEnd, m_aSprite.size); ++i)
+        m_aSprite[i]->Offset += Vector2(fOffsetX, fOffsetY);
+}
+
+void HUDTitleBase::AlignDown(int nStart, int nEnd, float fOffsetX, float fHeight) {
+    for (int i = std::max(nStart, 0); i < std::min(nEnd, m_aSprite.size); ++i) {
+        HUDVertex* v = m_aSprite[i];
+        v->Offset += Vector2(fOffsetX, fHeight - static_cast<float>(v->height));
+    }
+}
+
+void HUDTitleBase::SlicedFill(int nSpriteID, int nWidth, int nHeight, int nStart, float fBloodPos) {
+    if (nStart < 0 || nStart + 9 > m_aSprite.size) return;
+    CAtlasMng* mng = CAtlasMng::instance_ptr();
+    const UISpriteInfo* sprite = mng ? mng->GetSafeSpriteByID(nSpriteID) : nullptr;
+    if (!sprite) return;
+    const auto round = HudDetail::RoundHalfUp;
+    const Rect& o = sprite->outer;
+    const Rect& in = sprite->inner;
+    const int R = round(o.x + o.width - (in.x + in.width)), B = round(o.y + o.height - (in.y + in.height));
+    const int L = round(in.x - o.x), T = round(in.y - o.y);
+    const int W = round(o.width), H = round(o.height);
+    const int f = round(Clamp01(fBloodPos) * static_cast<float>(nWidth));
+
+    Rect outer = o, inner = in;
+    if (const UITexAtlas* atlas = mng->GetAtlasByID(sprite->m_nAtlasID);
+        atlas && atlas->m_Coordinates == UITexAtlas::Coordinates::Pixels) {
+        outer = HUDVertex::ConvertToTexCoords(o, atlas->texWidth(), atlas->texHeight());
+        inner = HUDVertex::ConvertToTexCoords(in, atlas->texWidth(), atlas->texHeight());
+    }
+
+    int left = L, right = R;
+    if (W > 0 && f < L + R) {
+        left = f * L / W;
+        right = f - left;
+    }
+    const int middle = f - left - right;
+    int top = T, bottom = B;
+    if (H > 0 && nHeight < T + B) {
+        top = nHeight * T / H;
+        bottom = nHeight - top;
+    }
+    const int middleRow = nHeight - top - bottom;
+
+    struct Band {
+        int at, size;
+        float from, to;
+    };
+    const Band columns[] = {{0, left, outer.x, inner.x},
+                            {left, middle, inner.x, inner.x + inner.width},
+                            {left + middle, right, inner.x + inner.width, outer.x + outer.width}};
+    const Band rows[] = {{0, bottom, outer.y, inner.y},
+                         {bottom, middleRow, inner.y, inner.y + inner.height},
+                         {bottom + middleRow, top, inner.y + inner.height, outer.y + outer.height}};
+    int index = nStart;
+    for (const Band& row : rows) {
+        for (const Band& column : columns) {
+            HUDVertex* v = m_aSprite[index++];
+            v->SlicedFill(column.size, row.size, static_cast<float>(column.at), static_cast<float>(row.at), column.from,
+                          row.from, column.to, row.to);
+            v->Scale = m_fScale;
+        }
+    }
+}
+
+void HUDTitleBase::PushToMeshes(HUDRender& meshes, int nStart) {
+    for (int i = nStart; i < m_aSprite.size; ++i) {
+        HUDVertex* v = m_aSprite[i];
+        if (v->hudMesh) continue;
+        v->hudMesh = v->AtlasID == 0 ? meshes.FontMesh() : meshes.QueryMesh(v->AtlasID);
+        v->hudMesh->PushHUDVertex(v);
+    }
+}

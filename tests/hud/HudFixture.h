@@ -1,0 +1,88 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "camera/BattleMainCamera.h"
+#include "core/Hub.h"
+#include "hud/AtlasFixture.h"
+#include "hud/render/HUDAsset.h"
+#include "hud/render/HUDMesh.h"
+#include "hud/render/HudSetting.h"
+#include "platform/device/Device.h"
+#include "platform/graphics/CameraRig.h"
+#include "platform/scene/SceneObject.h"
+#include "support/DefaultFontFile.h"
+
+namespace Testing {
+
+/// A sprite of the test atlas.
+struct TestSprite {
+    std::string name;
+    float width, height;
+};
+
+/// A headless battle: a battle camera 10 units in front of the origin, the default font as the title font, the
+/// settings of the given template and an atlas with the given sprites, all loaded.
+class HudTest : public AtlasTest {
+protected:
+    explicit HudTest(std::string_view settings, const std::vector<TestSprite>& sprites) {
+        AddHudAuthoredTypes();
+        InstallDefaultFont();
+        hud->matHUDSprite = Make<Platform::Material>(Platform::Shader::Find(Platform::Shader::kSprite));
+        hud->matHUDFont = Make<Platform::Material>(Platform::Shader::Find(Platform::Shader::kText));
+        QelEngine::Hub::Set<HUDAsset>(hud.get());
+        folder.Write("app/Resources/HUD/DFont.prefab", R"({"components": [{"type": "UIFont"}]})");
+        folder.Write("app/Resources/HUD/HUDSetting.prefab", settings);
+        WriteSprites(sprites);
+        MakeBattleCamera();
+        HUDMesh::OnEnterGame();
+        mng = &LoadedManager();
+        HudSetting& loaded = HudSetting::Instance();
+        StepUntil([&] { return loaded.TitleSets[0] != nullptr; });
+    }
+
+    ~HudTest() override { QelEngine::Hub::Set<HUDAsset>(nullptr); }
+
+    int Id(const std::string& sprite) const { return mng->SpriteNameToID(sprite); }
+
+    void Screen(int width, int height) {
+        Platform::Device::Current().screenWidth = width;
+        Platform::Device::Current().screenHeight = height;
+    }
+
+    Ref<HUDAsset> hud = Platform::Make<HUDAsset>();
+    CAtlasMng* mng = nullptr;
+    Ref<Platform::Camera> camera;
+
+private:
+    void WriteSprites(const std::vector<TestSprite>& sprites) const {
+        HandBytes bytes;
+        bytes.Byte(4).Int(1).Int(static_cast<int>(sprites.size()));
+        float x = 0;
+        for (const TestSprite& sprite : sprites) {
+            bytes.Str(sprite.name).Str(sprite.name).Rect(x, 0, sprite.width, sprite.height);
+            bytes.Rect(x, 0, sprite.width, sprite.height).Bool(false);
+            bytes.Float(0).Float(0).Float(0).Float(0).Str("Test").Int(0).Int(0);
+            x += sprite.width;
+        }
+        bytes.Int(1).Atlas(4, "Test", 0, "Unlit/Transparent Colored", 1024, 128);
+        WriteConfig(bytes);
+    }
+
+    void MakeBattleCamera() {
+        const auto rig = Platform::SceneObject::Create("Rig");
+        const Ref<Platform::VirtualCamera> lens = rig->AddComponent<Platform::VirtualCamera>();
+        rig->AddComponent<Platform::NoiseChannel>();
+        const auto eye = Platform::SceneObject::Create("BattleCamera");
+        eye->active(false);
+        eye->transform()->localPosition = {0, 0, -10};
+        camera = eye->AddComponent<Platform::Camera>();
+        lens->output = camera.get();
+        eye->AddComponent<BattleMainCamera>()->m_virtualCamera = lens;
+        eye->active(true);
+    }
+};
+
+}  // namespace Testing
