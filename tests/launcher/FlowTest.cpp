@@ -48,10 +48,10 @@ TEST_F(FlowTest, AFirstStartDownloadsTracksAndFillsTheBar) {
     EXPECT_FLOAT_EQ(window->Slider_Loading->targetValue, UpdateMgr::HotfixProgressEnd);
     EXPECT_EQ(window->Text_LoadingTips->text, TipText(UpdateMgr::kTipSucceeded));
     EXPECT_FALSE(SceneObject::Find("StartUp"));
-    EXPECT_GT(RequestCount(".bundle"), 0);
+    EXPECT_GT(MainBundleRequests(), 0);
     // Only what is tagged "main" comes before the gameplay code asks for more: the configuration, and the gameplay
     // code and its metadata, each with its signature.
-    EXPECT_EQ(RequestCount(".bundle"), 1 + 2 * (1 + AOTGenericReferences::PatchedAOTAssemblyList.size()));
+    EXPECT_EQ(MainBundleRequests(), 1 + 2 * (1 + AOTGenericReferences::PatchedAOTAssemblyList.size()));
 }
 
 TEST_F(FlowTest, ASecondStartDownloadsNothingAndANewVersionOnlyWhatChanged) {
@@ -59,17 +59,17 @@ TEST_F(FlowTest, ASecondStartDownloadsNothingAndANewVersionOnlyWhatChanged) {
     Publish("1");
     Start();
     StepUntilUpdated();
-    const std::size_t firstStart = RequestCount(".bundle");
+    const std::size_t firstStart = MainBundleRequests();
 
     Relaunch();
     StepUntilUpdated();
-    EXPECT_EQ(RequestCount(".bundle"), firstStart);
+    EXPECT_EQ(MainBundleRequests(), firstStart);
 
     folder.Write("content/Assets/ResOnline/Config/Rules.txt", "second rules");
     Publish("2");
     Relaunch();
     StepUntilUpdated();
-    EXPECT_EQ(RequestCount(".bundle"), firstStart + 1);
+    EXPECT_EQ(MainBundleRequests(), firstStart + 1);
     EXPECT_EQ(GameManager::Res()->Version()->GetVersion(), "2");
 }
 
@@ -284,7 +284,7 @@ TEST_F(FlowTest, ANewVersionOfTheGameplayCodeIsTheOneThatRuns) {
     Publish("1");
     Start();
     StepUntilUpdated();
-    const std::size_t firstStart = RequestCount(".bundle");
+    const std::size_t firstStart = MainBundleRequests();
 
     folder.Write(std::filesystem::path("content") / HotFixMgr::HOT_UPDATE_DLL, AsText(*ReadFile(ENTRY_MODULE)));
     Publish("2");
@@ -293,7 +293,7 @@ TEST_F(FlowTest, ANewVersionOfTheGameplayCodeIsTheOneThatRuns) {
     EXPECT_THAT(console.TakeInfos(), testing::AllOf(testing::Contains("entry point called"),
                                                     testing::Not(testing::Contains("sample gameplay started"))));
     // The code and its signature.
-    EXPECT_EQ(RequestCount(".bundle"), firstStart + 2);
+    EXPECT_EQ(MainBundleRequests(), firstStart + 2);
 }
 
 using RestartTest = Testing::EngineTest;

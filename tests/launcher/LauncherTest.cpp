@@ -1,5 +1,6 @@
 #include "LauncherTest.h"
 
+#include <algorithm>
 #include <fstream>
 
 #include "core/Hub.h"
@@ -59,10 +60,18 @@ void LauncherTest::Configure(const std::function<void(nlohmann::json& channel)>&
 }
 
 void LauncherTest::Publish(const std::string& version) {
-    Content::Publish({.source = folder / "content",
-                      .version = version,
-                      .signingKey = folder / "keys/signing.pem",
-                      .folder = folder / "cdn/CDN/PC"});
+    const Manifest manifest = Content::Publish({.source = folder / "content",
+                                                .version = version,
+                                                .signingKey = folder / "keys/signing.pem",
+                                                .folder = folder / "cdn/CDN/PC"});
+    for (const BundleInfo& bundle : manifest.bundles())
+        if (std::ranges::count(bundle.tags, "main") > 0) m_mainBundles.insert(bundle.fileName());
+}
+
+std::size_t LauncherTest::MainBundleRequests() const {
+    return std::ranges::count_if(server.requests(BundleInfo::kSuffix.data()), [&](const TestServer::Request& request) {
+        return m_mainBundles.contains(request.path.substr(request.path.rfind('/') + 1));
+    });
 }
 
 void LauncherTest::Start() {

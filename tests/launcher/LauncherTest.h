@@ -1,6 +1,7 @@
 #pragma once
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,9 @@ public:
     std::vector<int> TrackingCodes() const;
     std::vector<nlohmann::ordered_json> TrackingBodies() const;
     std::size_t RequestCount(const std::string& pathPart) const { return server.requests(pathPart).size(); }
+    /// The requests for bundles that some published version tags "main": those of the update, and not those that
+    /// the gameplay code fetches at its first load.
+    std::size_t MainBundleRequests() const;
     /// The tip's text in Chinese, with its line breaks.
     std::string TipText(int tipId) const;
 
@@ -56,6 +60,8 @@ public:
     TestServer server;
 
 private:
+    std::set<std::string> m_mainBundles;
+
     nlohmann::json m_config;
 };
 
