@@ -20,6 +20,11 @@ add_compile_options(-Wno-deprecated-declarations)
 
 if(QEL_SANITIZE)
     add_compile_options(-fsanitize=${QEL_SANITIZE} -fno-sanitize-recover=all -fno-omit-frame-pointer)
+    # With the address sanitizer the whole build carries coverage for the fuzz targets, which only then see more
+    # than their own harness.
+    if(QEL_SANITIZE MATCHES "address" AND CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+        add_compile_options(-fsanitize=fuzzer-no-link)
+    endif()
     add_compile_definitions(_GLIBCXX_ASSERTIONS)
     add_link_options(-fsanitize=${QEL_SANITIZE})
 endif()
