@@ -24,8 +24,10 @@ public:
 
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-            std::string name = run.benchmark_name();
+            // With repetitions, the median of the repeated runs stands for the row; without, the one run.
+            const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred) continue;
+            std::string name = run.run_name.function_name;
             auto slash = name.find('/');
             if (slash == std::string::npos) continue;
             Row& row = m_rows[name.substr(0, slash)];

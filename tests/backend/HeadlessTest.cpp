@@ -80,12 +80,24 @@ TEST_F(HeadlessTest, APassDrawsForItsOwnCameraAndUploadsOnlyWhatChanged) {
     Step();
     EXPECT_EQ(Counted().drawCalls, 4);
     const int steady = Counted().uploads;
+    const std::size_t steadyBytes = Counted().uploadedBytes;
     EXPECT_LE(steady, first - 3);
 
     overlay->meshes[0]->positions(std::vector<Vector3>(4, {2, 2, 0}));
     Step();
     EXPECT_EQ(Counted().uploads, steady + 1);
+    EXPECT_EQ(Counted().uploadedBytes, steadyBytes + 4 * sizeof(Vector3)) << "the positions alone";
     EXPECT_EQ(overlay->creations, 1);
+
+    overlay->meshes[1]->indices(std::vector{0, 1, 2, 2, 3, 0});
+    Step();
+    EXPECT_EQ(Counted().uploads, steady) << "the indices it has already";
+
+    std::vector<Vector3> positions(4, {3, 3, 0});
+    std::vector<Vector2> offsets(4, {1, 1});
+    overlay->meshes[1]->SwapPositionsAndUv2(positions, offsets);
+    Step();
+    EXPECT_EQ(Counted().uploadedBytes, steadyBytes + 4 * (sizeof(Vector3) + sizeof(Vector2)));
 }
 
 TEST_F(HeadlessTest, ADestroyedMeshMaterialOrTextureDrawsNothing) {

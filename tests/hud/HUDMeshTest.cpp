@@ -68,6 +68,48 @@ TEST_F(HUDMeshTest, AGrowingMeshTakesExactlyTheBuffersItNeeds) {
                 testing::ElementsAre(16, 17, 18, 18, 19, 16));
 }
 
+TEST_F(HUDMeshTest, QuadsThatOnlyMovedRewriteTheirPlacesAndKeepTheirLook) {
+    HUDMesh mesh;
+    const std::vector<HUDVertex*> quads = Quads(mesh, 3);
+    for (HUDVertex* quad : quads) {
+        quad->vecRU = {4, 0};
+        quad->uvRU = {0.5f, 0.25f};
+        quad->clrRD = Color32(10, 20, 30, 40);
+    }
+    mesh.UpdateLogic();
+    mesh.m_Mesh->TakeChangedChannels();
+    const std::vector<Vector2> uvs(mesh.m_Mesh->uv().begin(), mesh.m_Mesh->uv().end());
+
+    quads[1]->WorldPos = {7, 8, 9};
+    quads[1]->Scale = 2;
+    quads[1]->Offset = {1, 0};
+    mesh.QuadsMoved();
+    mesh.UpdateLogic();
+    EXPECT_EQ(mesh.m_Mesh->TakeChangedChannels(), Mesh::kPositions | Mesh::kUv2);
+    for (int corner = 4; corner < 8; ++corner) EXPECT_EQ(mesh.m_Mesh->positions()[corner], Vector3(7, 8, 9));
+    EXPECT_EQ(mesh.m_Mesh->uv2()[4], Vector2((4 + 1) * 0.8f * 2, 0)) << "the right-up corner, scaled";
+    EXPECT_EQ(mesh.m_Mesh->positions()[0], Vector3(0, 0, 0)) << "the others stay";
+    EXPECT_TRUE(std::ranges::equal(mesh.m_Mesh->uv(), uvs));
+
+    // A change of look before the move still refreshes everything.
+    quads[2]->uvRU = {0.75f, 0.75f};
+    mesh.VertexDirty();
+    quads[2]->WorldPos = {1, 1, 1};
+    mesh.QuadsMoved();
+    mesh.UpdateLogic();
+    EXPECT_EQ(mesh.m_Mesh->uv()[8], Vector2(0.75f, 0.75f));
+    EXPECT_EQ(mesh.m_Mesh->positions()[8], Vector3(1, 1, 1));
+    EXPECT_EQ(mesh.m_Mesh->colors()[8], Color32(10, 20, 30, 40));
+
+    // So does a quad that left: the slots close before anything is written.
+    mesh.EraseHUDVertex(quads[0]);
+    mesh.QuadsMoved();
+    mesh.UpdateLogic();
+    EXPECT_EQ(mesh.m_Mesh->positions()[0], Vector3(7, 8, 9));
+    EXPECT_EQ(mesh.m_Mesh->positions()[4], Vector3(1, 1, 1));
+    EXPECT_EQ(mesh.m_Mesh->uv()[4], Vector2(0.75f, 0.75f));
+}
+
 TEST_F(HUDMeshTest, ErasingTwiceOrFromAnotherMeshChangesNothing) {
     HUDMesh mesh, other;
     const std::vector<HUDVertex*> quads = Quads(mesh, 3);

@@ -187,6 +187,31 @@ void HUDVertex::SlicedFill(int nWidth, int nHeight, float fOffsetX, float fOffse
 // ---------------------------------------------------------------------------------------------------------------
 // Meshes
 
+namespace {
+
+/// The four corners of a quad at its anchor, with their offsets on screen, written at the given places.
+inline void PlaceQuad(const HUDVertex& v, Vector2 screenScale, Vector3* positions, Vector2* offsets) {
+    // Everything is read before anything is written, since the compiler cannot know that the stores leave the quad
+    // alone and would otherwise read it again after each.
+    const Vector2 scale = screenScale * v.Scale, offset = v.Offset, move = v.Move;
+    const Vector2 ru = (v.vecRU + offset) * scale + move, rd = (v.vecRD + offset) * scale + move;
+    const Vector2 ld = (v.vecLD + offset) * scale + move, lu = (v.vecLU + offset) * scale + move;
+    const Vector3 anchor = v.WorldPos;
+    offsets[0] = ru;
+    offsets[1] = rd;
+    offsets[2] = ld;
+    offsets[3] = lu;
+    positions[0] = positions[1] = positions[2] = positions[3] = anchor;
+}
+
+/// The unused tail of a buffer as copies of the last vertex in use, so that its quads collapse into one point.
+template <class Value>
+void CollapseTail(std::vector<Value>& buffer, int used) {
+    if (used > 0 && used < std::ssize(buffer)) std::fill(buffer.begin() + used, buffer.end(), buffer[used - 1]);
+}
+
+}  // namespace
+
 void HUDMesh::OnEnterGame() {
     *s_bEnterGame = true;
     GetHUDMainCamera();
@@ -277,7 +302,7 @@ void HUDMesh::SetFont(UIFont* font) {
 }
 
 void HUDMesh::PushHUDVertex(HUDVertex* v) {
-    mDirty = true;
+    VertexDirty();
     v->m_hudVertexIndex = m_SpriteVertex.size;
     m_SpriteVertex.Add(v);
     if (!m_bQueryTexture) QueryTexture();
@@ -292,7 +317,7 @@ void HUDMesh::EraseHUDVertex(HUDVertex* v) {
         if (slot < 0) return;
     }
     m_SpriteVertex[slot] = nullptr;
-    mDirty = true;
+    VertexDirty();
     mHaveNullVertex = true;
 }
 
@@ -302,7 +327,7 @@ void HUDMesh::CleanAllVertex() {
 }
 
 void HUDMesh::FastClearVertex() {
-    mDirty = true;
+    VertexDirty();
     mHaveNullVertex = false;
     m_SpriteVertex.Clear();
 }
@@ -318,11 +343,18 @@ void HUDMesh::Release() {
 void HUDMesh::UpdateLogic() {
     if (!mDirty) return;
     mDirty = false;
+    const bool movedOnly = std::exchange(mMovedOnly, false);
     if (mHaveNullVertex) {
         m_SpriteVertex.ClearNullItem();
         mHaveNullVertex = false;
     }
-    UpdateMesh();
+    // Moved quads keep the mesh's texture coordinates, colours and indices, which the last refresh left there.
+    if (movedOnly && m_Mesh && m_Mesh->vertexCount() == m_nCapacity && std::ssize(mVerts.buffer) == m_nCapacity &&
+        std::ssize(mOffset.buffer) == m_nCapacity) {
+        UpdatePlaces();
+    } else {
+        UpdateMesh();
+    }
     OnLoadHudAtlas();
     m_nOldSpriteNumb = m_SpriteVertex.size;
 }
@@ -332,12 +364,10 @@ void HUDMesh::UpdateMesh() {
     FillVertex();
     const int n = mVerts.size;
     const int cap = static_cast<int>(mVerts.buffer.size());
-    if (n > 0 && n < cap) {
-        std::fill(mVerts.buffer.begin() + n, mVerts.buffer.end(), mVerts.buffer[n - 1]);
-        std::fill(mUvs.buffer.begin() + n, mUvs.buffer.end(), mUvs.buffer[n - 1]);
-        std::fill(mOffset.buffer.begin() + n, mOffset.buffer.end(), mOffset.buffer[n - 1]);
-        std::fill(mCols.buffer.begin() + n, mCols.buffer.end(), mCols.buffer[n - 1]);
-    }
+    CollapseTail(mVerts.buffer, n);
+    CollapseTail(mUvs.buffer, n);
+    CollapseTail(mOffset.buffer, n);
+    CollapseTail(mCols.buffer, n);
     m_nCapacity = cap;
     const bool newIndices = previous != cap;
     if (newIndices) AdjustIndexs(n);
@@ -367,6 +397,18 @@ void HUDMesh::PrepareWrite(int nVertexNumb) {
     mCols.CleanPreWrite(nVertexNumb);
 }
 
+void HUDMesh::UpdatePlaces() {
+    const int quads = m_SpriteVertex.size;
+    const Vector2 screenScale(*s_fCameraScaleX, *s_fCameraScaleY);
+    Vector3* positions = mVerts.buffer.data();
+    Vector2* offsets = mOffset.buffer.data();
+    for (int i = 0; i < quads; ++i, positions += 4, offsets += 4)
+        PlaceQuad(*m_SpriteVertex.buffer[static_cast<std::size_t>(i)], screenScale, positions, offsets);
+    CollapseTail(mVerts.buffer, 4 * quads);
+    CollapseTail(mOffset.buffer, 4 * quads);
+    m_Mesh->SwapPositionsAndUv2(mVerts.buffer, mOffset.buffer);
+}
+
 void HUDMesh::FillVertex() {
     const int quads = m_SpriteVertex.size;
     PrepareWrite(4 * quads);
@@ -375,14 +417,11 @@ void HUDMesh::FillVertex() {
     Vector2* offsets = mOffset.buffer.data();
     Vector2* uvs = mUvs.buffer.data();
     Color32* colours = mCols.buffer.data();
-    const float baseX = *s_fCameraScaleX, baseY = *s_fCameraScaleY;
-    for (int i = 0; i < quads; ++i) {
+    const Vector2 screenScale(*s_fCameraScaleX, *s_fCameraScaleY);
+    for (int i = 0; i < quads; ++i, positions += 4, offsets += 4) {
         HUDVertex& v = *m_SpriteVertex.buffer[static_cast<std::size_t>(i)];
         v.m_hudVertexIndex = i;
-        const Vector2 scale(baseX * v.Scale, baseY * v.Scale);
-        const Vector2 corners[] = {v.vecRU, v.vecRD, v.vecLD, v.vecLU};
-        for (const Vector2& corner : corners) *offsets++ = (corner + v.Offset) * scale + v.Move;
-        for (int c = 0; c < 4; ++c) *positions++ = v.WorldPos;
+        PlaceQuad(v, screenScale, positions, offsets);
         *uvs++ = v.uvRU;
         *uvs++ = v.uvRD;
         *uvs++ = v.uvLD;

@@ -136,7 +136,16 @@ public:
     /// Also destroys the engine mesh and the material copy.
     void Release();
 
-    void VertexDirty() { mDirty = true; }
+    void VertexDirty() {
+        mDirty = true;
+        mMovedOnly = false;
+    }
+    /// As VertexDirty, when the quads kept their order and look and only their places changed: their anchors,
+    /// scales, offsets or moves. The next refresh then rewrites positions and offsets alone.
+    void QuadsMoved() {
+        if (!mDirty) mMovedOnly = true;
+        mDirty = true;
+    }
     bool IsDirty() const { return mDirty; }
     int SpriteNumb() const { return m_SpriteVertex.size; }
     int OldSpriteNumb() const { return m_nOldSpriteNumb; }
@@ -145,6 +154,8 @@ public:
     /// Refreshes the engine mesh when the quads changed.
     void UpdateLogic();
     void UpdateMesh();
+    /// The refresh of a mesh whose quads only moved: positions and offsets are written and taken, nothing else.
+    void UpdatePlaces();
     void FillVertex();
     void PrepareWrite(int nVertexNumb);
     void AdjustIndexs(int nVertexCount);
@@ -172,6 +183,8 @@ public:
     int mAtlasID = 0;
     bool mDirty = false;
     bool mHaveNullVertex = false;
+    /// Every change since the last refresh was a move of the quads (QuadsMoved).
+    bool mMovedOnly = false;
     Platform::Vector2 vOffset;
 
     static RunLocal<Ref<Platform::Camera>> s_mainCamera;

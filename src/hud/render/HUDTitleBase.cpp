@@ -54,11 +54,15 @@ void HUDTitleBase::CaleCameraScale(Vector3 cameraPos) {
 }
 
 void HUDTitleBase::OnChangeScreenPos() {
+    // Copies, which the stores into the quads cannot be taken to change.
+    const Vector2 screenPos = m_vScreenPos;
+    const float scale = m_fScale;
+    const Vector3 anchor = m_vPos;
     for (HUDVertex* v : m_aSprite) {
-        v->ScreenPos = m_vScreenPos;
-        v->Scale = m_fScale;
-        v->WorldPos = m_vPos;
-        if (v->hudMesh) v->hudMesh->VertexDirty();
+        v->ScreenPos = screenPos;
+        v->Scale = scale;
+        v->WorldPos = anchor;
+        if (v->hudMesh) v->hudMesh->QuadsMoved();
     }
 }
 

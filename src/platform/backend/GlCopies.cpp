@@ -147,7 +147,14 @@ GlMesh::~GlMesh() {
     glDeleteBuffers(static_cast<GLsizei>(m_buffers.size()), m_buffers.data());
 }
 
+// A mesh's channel bits follow the attributes.
+static_assert(Mesh::kPositions == 1U << kPositionAttribute && Mesh::kUv == 1U << kUvAttribute &&
+              Mesh::kUv2 == 1U << kUv2Attribute && Mesh::kColors == 1U << kColorAttribute);
+
 std::size_t GlMesh::Upload(const Mesh& mesh) {
+    // Whether a channel counts as absent depends on the number of vertices, so a new number retakes them all.
+    std::uint8_t changed = mesh.TakeChangedChannels();
+    if (std::exchange(m_vertexCount, mesh.vertexCount()) != mesh.vertexCount()) changed = Mesh::kEveryChannel;
     std::size_t bytes = 0;
     const auto fill = [&](GLenum target, GLuint buffer, auto values) {
         glBindBuffer(target, buffer);
@@ -155,6 +162,7 @@ std::size_t GlMesh::Upload(const Mesh& mesh) {
         bytes += values.size_bytes();
     };
     const auto channel = [&](GlAttribute attribute, auto values, int components, GLenum type) {
+        if (!(changed & (1U << attribute))) return;
         if (std::ssize(values) < mesh.vertexCount()) return glDisableVertexAttribArray(attribute);
         fill(GL_ARRAY_BUFFER, m_buffers[attribute], values);
         glVertexAttribPointer(attribute, components, type, type != GL_FLOAT, 0, nullptr);
@@ -166,7 +174,7 @@ std::size_t GlMesh::Upload(const Mesh& mesh) {
     channel(kUvAttribute, mesh.uv(), 2, GL_FLOAT);
     channel(kUv2Attribute, mesh.uv2(), 2, GL_FLOAT);
     channel(kColorAttribute, mesh.colors(), 4, GL_UNSIGNED_BYTE);
-    fill(GL_ELEMENT_ARRAY_BUFFER, m_buffers.back(), mesh.indices());
+    if (changed & Mesh::kIndices) fill(GL_ELEMENT_ARRAY_BUFFER, m_buffers.back(), mesh.indices());
     m_indexCount = static_cast<int>(mesh.indices().size());
     return bytes;
 }

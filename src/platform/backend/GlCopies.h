@@ -43,6 +43,7 @@ private:
     GlName m_vertexArray = 0;
     std::array<GlName, kAttributeCount + 1> m_buffers{};  // The last holds the indices.
     int m_indexCount = 0;
+    int m_vertexCount = -1;
 };
 
 /// A shader linked for one set of keywords, with the locations of its uniforms.

@@ -1,30 +1,50 @@
+#include <array>
+#include <bit>
+#include <cstddef>
+#include <span>
+#include <vector>
+
 #include "platform/backend/Backend.h"
 #include "platform/graphics/RenderDevice.h"
 
 namespace Platform {
 namespace {
 
-/// Takes the bytes as a driver would, so that a benchmark pays for what it uploads.
+/// Takes the bytes as a driver would, so that a benchmark pays for what it uploads: a buffer a channel, and only the
+/// channels that changed.
 class MemoryCopy final : public DeviceCopy {
 public:
     std::size_t Upload(const Mesh& mesh) {
-        return Take(mesh.positions(), mesh.uv(), mesh.uv2(), mesh.colors(), mesh.indices());
+        const std::uint8_t changed = mesh.TakeChangedChannels() | (m_fresh ? Mesh::kEveryChannel : 0);
+        m_fresh = false;
+        std::size_t moved = 0;
+        const auto take = [&](Mesh::Channel channel, auto values) {
+            if (changed & channel) moved += Take(m_channels[std::countr_zero(unsigned{channel})], values);
+        };
+        take(Mesh::kPositions, mesh.positions());
+        take(Mesh::kUv, mesh.uv());
+        take(Mesh::kUv2, mesh.uv2());
+        take(Mesh::kColors, mesh.colors());
+        take(Mesh::kIndices, mesh.indices());
+        return moved;
     }
 
     std::size_t Upload(const Texture& texture) {
         const PixelRect rows = texture.changedRows();
-        return Take(texture.bitmap().pixels().subspan(rows.y * rows.width, rows.height * rows.width));
+        return Take(m_channels.front(),
+                    texture.bitmap().pixels().subspan(rows.y * rows.width, rows.height * rows.width));
     }
 
 private:
-    template <class... Values>
-    std::size_t Take(std::span<const Values>... arrays) {
-        m_bytes.clear();
-        for (const auto bytes : {std::as_bytes(arrays)...}) m_bytes.insert(m_bytes.end(), bytes.begin(), bytes.end());
-        return m_bytes.size();
+    template <class Value>
+    static std::size_t Take(std::vector<std::byte>& buffer, std::span<const Value> values) {
+        const auto bytes = std::as_bytes(values);
+        buffer.assign(bytes.begin(), bytes.end());
+        return bytes.size();
     }
 
-    std::vector<std::byte> m_bytes;
+    std::array<std::vector<std::byte>, 5> m_channels;
+    bool m_fresh = true;
 };
 
 class HeadlessBackend final : public Backend, private RenderDevice {
