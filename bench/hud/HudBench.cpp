@@ -3,9 +3,12 @@
 //
 // "hud.moving" moves every unit in every frame and replaces the numbers as they expire; "hud.resting" shows the
 // titles alone, at rest. The peer is Dear ImGui's ImDrawList::AddImage, emitting the same number of quads as the HUD
-// holds and copying its vertex and index buffers, as an upload would.
+// holds and copying its vertex and index buffers, as an upload would. "hud.tenfold" sets the moving frame against
+// sixteen moving frames of a battle with a tenth of the titles and numbers: at most 1 when ten times the titles cost
+// at most sixteen times the time.
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -37,7 +40,6 @@ namespace {
 using namespace Platform;
 
 constexpr int kTitles = 1000;
-constexpr int kNumbers = 2000;
 constexpr double kFrame = 1.0 / 60;
 
 constexpr std::string_view kSettings = R"({"components": [{"type": "HudAniSetting",
@@ -89,10 +91,11 @@ std::filesystem::path WriteApp() {
     return app;
 }
 
-/// A running engine with a battle camera, the HUD loaded and 1,000 titled units in a grid in front of it.
+/// A running engine with a battle camera, the HUD loaded and titled units in a grid in front of it, with two live
+/// numbers a unit.
 class Battle {
 public:
-    Battle() {
+    explicit Battle(int titles) : m_titles(titles) {
         Device device;
         device.appFolder = WriteApp();
         device.dataFolder = device.appFolder.parent_path() / "data";
@@ -129,13 +132,13 @@ public:
             m_units[i]->localPosition.x = m_places[i].x + 0.2f * std::sin(t * 3 + static_cast<float>(i));
     }
 
-    /// Keeps 2,000 numbers on screen, adding as many as expired.
+    /// Keeps two numbers a unit on screen, adding as many as expired.
     void TopUpNumbers() {
         int live = 0;
         for (const HUDNumberEntry* entry = HUDNumberRender::Instance().m_ValidList; entry; entry = entry->m_pNext)
             ++live;
-        for (; live < kNumbers; ++live) {
-            const Vector3 at = m_places[static_cast<std::size_t>(m_next++ % kTitles)];
+        for (; live < 2 * m_titles; ++live) {
+            const Vector3 at = m_places[static_cast<std::size_t>(m_next++ % m_titles)];
             HUDNumberRender::Instance().AddHudNumber({at.x, at.y}, HUDNumberRenderType::HUD_NORMAL_PHYSICDAMAGE,
                                                      1000 + m_next * 37 % 98000);
         }
@@ -171,7 +174,7 @@ private:
 
     void MakeUnits() {
         auto& titles = HUDTitleInfo::HUDTitleRender::Instance();
-        for (int i = 0; i < kTitles; ++i) {
+        for (int i = 0; i < m_titles; ++i) {
             const Vector3 at{static_cast<float>(i % 40) * 0.2f - 4, static_cast<float>(i / 40) * 0.3f - 4,
                              static_cast<float>(i % 7)};
             const auto unit = SceneObject::Create("Unit");
@@ -188,6 +191,7 @@ private:
         }
     }
 
+    int m_titles;
     ManualClock m_clock;
     std::optional<Engine> m_engine;
     Ref<HUDAsset> m_hud = Make<HUDAsset>();
@@ -196,9 +200,26 @@ private:
     int m_next = 0;
 };
 
-Battle& TheBattle() {
-    static Battle battle;
-    return battle;
+/// One battle at a time, since the engine is one a process: asking for another size ends the one before.
+Battle& TheBattle(int titles = kTitles) {
+    static std::optional<Battle> battle;
+    static int size = 0;
+    if (size != titles) {
+        battle.reset();
+        battle.emplace(titles);
+        size = titles;
+        // At exit the battle must end before the engine's statics that its making made, which are destroyed in the
+        // reverse order of their making, and so after a handler registered later than they were made.
+        static const int ending = std::atexit([] { battle.reset(); });
+        static_cast<void>(ending);
+    }
+    return *battle;
+}
+
+void MoveAndFrame(Battle& battle) {
+    battle.MoveUnits();
+    battle.TopUpNumbers();
+    battle.Frame();
 }
 
 /// The quads that the HUD held in the last measured frame of each row, for the peer.
@@ -207,16 +228,8 @@ int s_restingQuads = 0;
 
 void MovingOurs(benchmark::State& state) {
     Battle& battle = TheBattle();
-    for (int warm = 0; warm < 120; ++warm) {
-        battle.MoveUnits();
-        battle.TopUpNumbers();
-        battle.Frame();
-    }
-    for (auto _ : state) {
-        battle.MoveUnits();
-        battle.TopUpNumbers();
-        battle.Frame();
-    }
+    for (int warm = 0; warm < 120; ++warm) MoveAndFrame(battle);
+    for (auto _ : state) MoveAndFrame(battle);
     s_movingQuads = Battle::LiveQuads();
     state.counters["quads"] = s_movingQuads;
     state.counters["draws"] = Battle::Stats().drawCalls;
@@ -269,9 +282,25 @@ void RestingPeer(benchmark::State& state) {
     Peer(state, s_restingQuads);
 }
 
+void TenfoldOurs(benchmark::State& state) {
+    Battle& battle = TheBattle();
+    for (int warm = 0; warm < 120; ++warm) MoveAndFrame(battle);
+    for (auto _ : state) MoveAndFrame(battle);
+}
+
+void TenfoldPeer(benchmark::State& state) {
+    Battle& battle = TheBattle(kTitles / 10);
+    for (int warm = 0; warm < 120; ++warm) MoveAndFrame(battle);
+    for (auto _ : state) {
+        for (int frame = 0; frame < 16; ++frame) MoveAndFrame(battle);
+    }
+}
+
 }  // namespace
 
 BENCHMARK(MovingOurs)->Name("hud.moving/ours")->Unit(benchmark::kMicrosecond)->MinTime(2);
 BENCHMARK(MovingPeer)->Name("hud.moving/peer")->Unit(benchmark::kMicrosecond)->MinTime(2);
 BENCHMARK(RestingOurs)->Name("hud.resting/ours")->Unit(benchmark::kMicrosecond)->MinTime(2);
 BENCHMARK(RestingPeer)->Name("hud.resting/peer")->Unit(benchmark::kMicrosecond)->MinTime(2);
+BENCHMARK(TenfoldOurs)->Name("hud.tenfold/ours")->Unit(benchmark::kMicrosecond)->MinTime(2);
+BENCHMARK(TenfoldPeer)->Name("hud.tenfold/peer")->Unit(benchmark::kMicrosecond)->MinTime(2);

@@ -194,7 +194,7 @@ void HUDNumberRender::AddHudNumber(Vector2 tfPos, HUDNumberRenderType nType, std
     m_bMeshDirty = true;
     StartUpdates();
 
-    const HudAnimAttibute preset = Preset(nType);
+    const HudAnimAttibute& preset = Preset(nType);
     HUDNumberEntry* entry = QueryHudNumber(nType);
     entry->m_fDuration = preset.Duration > 0 ? preset.Duration : m_fDurationTime;
     entry->m_nType = extraNumber > 0 ? HUDNumberRenderType::HUD_EXTRA_DAMAGE : nType;

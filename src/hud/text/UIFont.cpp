@@ -14,19 +14,20 @@ UIFont& UIFont::end() {
     return const_cast<UIFont&>(std::as_const(*this).end());
 }
 
-std::vector<const UIFont*> UIFont::chain() const {
+UIFont::Chain UIFont::chain() const {
     // The setter never closes a loop, but fields written straight may: the walk stops where one would begin.
-    std::vector<const UIFont*> fonts{this};
-    for (const UIFont* next = mReplacement.get(); next && fonts.size() < kLongestChain;
-         next = next->mReplacement.get()) {
-        if (std::ranges::find(fonts, next) != fonts.end()) break;
-        fonts.push_back(next);
+    Chain chain;
+    chain.fonts[chain.size++] = this;
+    for (const UIFont* next = mReplacement.get(); next && chain.size < kLongestChain; next = next->mReplacement.get()) {
+        if (std::ranges::find(chain, next) != chain.end()) break;
+        chain.fonts[chain.size++] = next;
     }
-    return fonts;
+    return chain;
 }
 
 const UIFont& UIFont::end() const {
-    return *chain().back();
+    const Chain fonts = chain();
+    return *fonts.fonts[fonts.size - 1];
 }
 
 Ref<Material> UIFont::material() const {
@@ -143,15 +144,15 @@ Ref<Texture> UIFont::dynamicTexture() const {
 
 bool UIFont::References(const UIFont* font) const {
     if (!font) return false;
-    const std::vector<const UIFont*> fonts = chain();
+    const Chain fonts = chain();
     return std::ranges::find(fonts, font) != fonts.end();
 }
 
 void UIFont::MarkAsDirty() {
     // The replacements first, from the end of the chain back to this font.
-    const std::vector<const UIFont*> fonts = chain();
-    for (auto font = fonts.rbegin(); font != fonts.rend(); ++font) {
-        const_cast<UIFont*>(*font)->RecalculateDynamicOffset();
+    const Chain fonts = chain();
+    for (std::size_t i = fonts.size; i-- > 0;) {
+        const_cast<UIFont*>(fonts.fonts[i])->RecalculateDynamicOffset();
         ++*s_nFontVersion;
     }
 }

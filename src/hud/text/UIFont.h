@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -147,8 +148,15 @@ public:
 private:
     static constexpr std::size_t kLongestChain = 64;
 
-    /// This font and its replacements, in order.
-    std::vector<const UIFont*> chain() const;
+    /// This font and its replacements, in order, held in place: every glyph lookup walks it.
+    struct Chain {
+        std::array<const UIFont*, kLongestChain> fonts{};
+        std::size_t size = 0;
+
+        const UIFont* const* begin() const { return fonts.data(); }
+        const UIFont* const* end() const { return fonts.data() + size; }
+    };
+    Chain chain() const;
     /// Sets the chain end's field, and marks the font dirty when that changes it.
     template <class T>
     void Change(T UIFont::* field, T value);

@@ -1,0 +1,85 @@
+#include <atomic>
+#include <cmath>
+
+#include <sanitizer/allocator_interface.h>
+
+#include "hud/HudFixture.h"
+#include "hud/render/HUDNumberRender.h"
+#include "hud/render/HUDTalk.h"
+#include "hud/render/HUDTitleInfo.h"
+
+namespace {
+
+using namespace Platform;
+using Testing::TestSprite;
+
+constexpr std::string_view kSettings = R"({"components": [{"type": "HudAniSetting",
+    "NormalPop": {"AlphaCurve": [[0, 1], [0.7, 1], [1, 0]], "ScaleCurve": [[0, 1.6], [0.1, 1]],
+                  "MoveYCurve": [[0, 0], [1, 40]], "Duration": 1},
+    "m_szBloodBk": "bar", "m_szBloodRed": "bar", "m_szTalkBk": "bar", "m_nTalkWidth": 120,
+    "MonsterTitle": [{"Style": "Outline", "OffsetX": 1, "OffsetY": 1, "Height": 16}]}]})";
+
+std::vector<TestSprite> Sprites() {
+    std::vector<TestSprite> sprites{{"bar", 30, 12}};
+    for (int digit = 0; digit < 10; ++digit) sprites.push_back({"white_0" + std::to_string(digit), 16, 24});
+    return sprites;
+}
+
+/// Counts the allocations of the whole program while it is on, through the hooks of the sanitizers' allocator,
+/// which every test build has. Hooks cannot be taken out again.
+std::atomic<bool> s_counting{false};
+std::atomic<long> s_allocations{0};
+
+void CountAllocation(const volatile void*, std::size_t) {
+    if (s_counting.load(std::memory_order_relaxed)) s_allocations.fetch_add(1, std::memory_order_relaxed);
+}
+
+void IgnoreFree(const volatile void*) {}
+
+class HUDFrameTest : public Testing::HudTest {
+protected:
+    HUDFrameTest() : HudTest(kSettings, Sprites()) {
+        auto& titles = HUDTitleInfo::HUDTitleRender::Instance();
+        for (int i = 0; i < 6; ++i) {
+            units.push_back(SceneObject::Create("Unit")->transform());
+            units.back()->localPosition = {static_cast<float>(i) - 3, 0, static_cast<float>(i % 3)};
+            HUDTitleInfo& title = *titles.GetTitle(titles.RegisterTitle(units.back(), 0, i == 0));
+            title.BeginTitle();
+            title.PushBlood(HUDBloodType::Blood_Red, 0.5f);
+            title.EndTitle();
+            title.BeginTitle();
+            title.PushTitle("Ogre " + std::to_string(i), HUDTilteType::MonsterName, 0);
+            title.EndTitle();
+        }
+        HUDTalk::HUDTalkRender::Instance().ShowTalk(units[1], "Over here!", 0, 1000, 0);
+    }
+
+    /// Every unit moving, and numbers coming as others expire.
+    void BattleFrame() {
+        ++frame;
+        for (std::size_t i = 0; i < units.size(); ++i) {
+            units[i]->localPosition.x = static_cast<float>(i) - 3 + 0.3f * std::sin(0.1f * static_cast<float>(frame));
+        }
+        const Vector3 at = units[static_cast<std::size_t>(frame) % units.size()]->position();
+        HUDNumberRender::Instance().AddHudNumber({at.x, at.y}, HUDNumberRenderType::HUD_NORMAL_PHYSICDAMAGE,
+                                                 100 + frame % 900);
+        Step();
+    }
+
+    std::vector<Ref<Transform>> units;
+    int frame = 0;
+};
+
+TEST_F(HUDFrameTest, AWarmFrameAllocatesNothing) {
+    for (int warm = 0; warm < 180; ++warm) BattleFrame();
+    const int quadsMade = HUDVertex::s_nVertexID();
+
+    ASSERT_EQ(__sanitizer_install_malloc_and_free_hooks(CountAllocation, IgnoreFree), 1);
+    s_counting = true;
+    for (int counted = 0; counted < 120; ++counted) BattleFrame();
+    s_counting = false;
+    EXPECT_EQ(s_allocations.load(), 0);
+    EXPECT_EQ(HUDVertex::s_nVertexID(), quadsMade) << "the expired numbers' quads are used again";
+}
+
+}  // namespace
