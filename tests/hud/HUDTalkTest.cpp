@@ -1,4 +1,5 @@
 #include "hud/HudFixture.h"
+#include "hud/atlas/UISpriteGif.h"
 #include "hud/render/HUDTalk.h"
 #include "hud/render/HUDTitleInfo.h"
 #include "hud/text/HUDTextParse.h"
@@ -14,7 +15,12 @@ constexpr std::string_view kSettings = R"({"components": [{"type": "HudAniSettin
 
 class HUDTalkTest : public Testing::HudTest {
 protected:
-    HUDTalkTest() : HudTest(kSettings, {{"back", 30, 30}, {"coin", 24.6f, 24.4f}, {"bar", 60, 10}}) {
+    HUDTalkTest()
+        : HudTest(kSettings, {{"back", 30, 30},
+                              {"coin", 24.6f, 24.4f},
+                              {"bar", 60, 10},
+                              {"fire_0", 20, 20},
+                              {"fire_1", 20, 20, "Effects"}}) {
         unit = SceneObject::Create("Unit");
     }
 
@@ -78,6 +84,38 @@ TEST_F(HUDTalkTest, HiddenBubblesKeepRunningAndTheNextUpdateRecordsWithoutThem) 
     talks.ShowAllTalk();
     Step();
     EXPECT_TRUE(talks.m_TalkList.empty());
+}
+
+TEST_F(HUDTalkTest, AnAnimationFrameOnAnotherAtlasIsInABuiltMeshWhenTheBubbleIsDrawn) {
+    UISpriteGifConfig table;
+    UIGifXMLList fire;
+    fire.ID = 3;
+    fire.Width = fire.Height = 20;
+    fire.frame.resize(2);
+    fire.frame[0].SpriteName = "fire_0";
+    fire.frame[1].SpriteName = "fire_1";
+    fire.frame[0].fNextGapTime = fire.frame[1].fNextGapTime = 0.1f;
+    table.gifList.push_back(fire);
+    UISpriteGifManager::Instance().SetSpriteCfgConfig(&table);
+    talks.ShowTalk(unit->transform(), "[6#3;20;20]", 0, 5, 0);
+    HUDTitleInfo::HUDTitleRender::Instance().RegisterTitle(unit->transform(), 0, false);
+    Step();
+
+    const int effects = mng->GetAtlasIDBySpriteID(Id("fire_1"));
+    ASSERT_NE(effects, mng->GetAtlasIDBySpriteID(Id("fire_0")));
+    HUDMesh* shown = nullptr;
+    for (int frame = 0; frame < 30 && !shown; ++frame) {
+        Step();
+        for (HUDMesh* mesh : Bubble().m_MeshRender.m_ValidList) {
+            if (mesh->AtlasID() == effects) shown = mesh;
+        }
+    }
+    ASSERT_NE(shown, nullptr) << "the second frame, on the other atlas";
+    EXPECT_FALSE(shown->IsDirty());
+    ASSERT_TRUE(shown->m_Mesh);
+    EXPECT_EQ(shown->m_Mesh->vertexCount(), 4) << "built in the update that moved the quad";
+    const auto& commands = HUDTitleInfo::HUDTitleRender::Instance().GetCmdBuffer()->commands();
+    EXPECT_TRUE(std::ranges::any_of(commands, [&](const auto& command) { return command.mesh == shown->m_Mesh; }));
 }
 
 TEST_F(HUDTalkTest, ABubbleOfAGoneUnitExpiresAtTheNextUpdate) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,7 @@ namespace Testing {
 struct TestSprite {
     std::string name;
     float width, height;
+    std::string atlas = "Test";
 };
 
 /// A headless battle: a battle camera 10 units in front of the origin, the default font as the title font, the
@@ -61,13 +63,16 @@ private:
         HandBytes bytes;
         bytes.Byte(4).Int(1).Int(static_cast<int>(sprites.size()));
         float x = 0;
+        std::vector<std::string> atlases;
         for (const TestSprite& sprite : sprites) {
             bytes.Str(sprite.name).Str(sprite.name).Rect(x, 0, sprite.width, sprite.height);
             bytes.Rect(x, 0, sprite.width, sprite.height).Bool(false);
-            bytes.Float(0).Float(0).Float(0).Float(0).Str("Test").Int(0).Int(0);
+            bytes.Float(0).Float(0).Float(0).Float(0).Str(sprite.atlas).Int(0).Int(0);
             x += sprite.width;
+            if (std::ranges::find(atlases, sprite.atlas) == atlases.end()) atlases.push_back(sprite.atlas);
         }
-        bytes.Int(1).Atlas(4, "Test", 0, "Unlit/Transparent Colored", 1024, 128);
+        bytes.Int(static_cast<int>(atlases.size()));
+        for (const std::string& atlas : atlases) bytes.Atlas(4, atlas, 0, "Unlit/Transparent Colored", 1024, 128);
         WriteConfig(bytes);
     }
 
