@@ -10,7 +10,7 @@
 #include "core/Hub.h"
 #include "core/Qel.h"
 #include "platform/async/Waits.h"
-#include "resources/LoaderLease.h"
+#include "resources/LoaderGuard.h"
 #include "resources/ResMgr.h"
 
 namespace QelEngine::Singleton {

@@ -7,6 +7,7 @@
 #include "platform/assets/LoadedAsset.h"
 #include "platform/assets/TextAsset.h"
 #include "platform/uipackage/UiPackage.h"
+#include "resources/LoaderGuard.h"
 #include "resources/LoaderLease.h"
 #include "resources/ResMgr.h"
 
