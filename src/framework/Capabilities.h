@@ -3,6 +3,8 @@
 #include "framework/IArchitecture.h"
 
 // A capability lets its class call the operations of the same names on its IArchitecture. Inherit them `virtual`.
+// The operations are members of the capabilities themselves, as C++ has no extension functions: a class that has
+// ICanGetModel calls `GetModel<IBag>()` as its own, and the compiler keeps every other class from it.
 namespace Mosk::Framework {
 
 class IBelongToArchitecture {

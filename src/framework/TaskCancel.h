@@ -25,12 +25,12 @@ public:
     TaskCancelInfo();
 
     std::int64_t taskId() const override { return m_taskId; }
-    Platform::CancellationToken token() const override { return m_tokenSource.token(); }
-    void Cancel() override { m_tokenSource.Cancel(); }
+    Platform::CancellationToken token() const override { return tokenSource.token(); }
+    void Cancel() override { tokenSource.Cancel(); }
 
 private:
     std::int64_t m_taskId;
-    Platform::CancellationSource m_tokenSource;
+    Platform::CancellationSource tokenSource;
 };
 
 /// Lists the records that it has created, oldest first. A cancelled record stays listed until ClearCache, and ids

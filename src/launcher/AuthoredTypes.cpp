@@ -14,7 +14,7 @@
 #include "launcher/UpdateWnd.h"
 #include "platform/assets/Fields.h"
 #include "platform/assets/TypeTable.h"
-#include "resources/UIText_AutoSetDefaultFont.h"
+#include "resources/ResourceTypes.h"
 #include "widgets/WidgetTypes.h"
 
 namespace QelEngine {
@@ -36,8 +36,8 @@ void AddAuthoredTypes() {
     AddCameraTypes(types);
     AddInputTypes(types);
     AddDiagnosticsTypes(types);
+    AddResourceTypes(types);
     AddHudAuthoredTypes();
-    types.Add<UIText_AutoSetDefaultFont>("UIText_AutoSetDefaultFont");
     types.Add<Manager::EnvirConfig>("EnvirConfig");
     types.Add<HotFixLanguageCfg>("HotFixLanguageCfg");
     types.Add<GameManager>("GameManager");

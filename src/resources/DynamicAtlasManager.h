@@ -6,7 +6,6 @@
 
 #include "platform/base/RunLocal.h"
 #include "platform/graphics/Sprite.h"
-#include "platform/graphics/SpriteRenderer.h"
 #include "platform/scene/Component.h"
 
 /// Packs sprites at run time into one square texture per atlas name, and cuts new sprites from it, so that sprites
@@ -43,14 +42,4 @@ private:
     std::map<std::string, Shelf> m_shelves;
     std::map<std::string, Platform::Rect> m_spriteRects;
     std::map<std::string, Ref<Platform::Sprite>> m_originalSpritesCache;
-};
-
-/// Shows the use of DynamicAtlasManager: each time it is enabled, it packs the sprites of the active sprite renderers
-/// below its object into "DemoAtlas" and has them draw from there.
-class DynamicAtlasTest final : public Platform::Component {
-public:
-    std::vector<Ref<Platform::SpriteRenderer>> spriteRenderers;
-
-private:
-    void OnEnable() override;
 };

@@ -10,7 +10,7 @@
 #include "core/Hub.h"
 #include "core/Qel.h"
 #include "platform/async/Waits.h"
-#include "resources/LoaderLease.h"
+#include "resources/LoaderGuard.h"
 #include "resources/ResMgr.h"
 
 namespace QelEngine::Singleton {
@@ -91,7 +91,8 @@ void ReleaseAll(Map& loaders) {
 
 }  // namespace
 
-/// Marks an address as loading for as long as it lives, also when the load ends with an error or with the cache.
+/// Marks an address as loading for as long as it lives, also when the load ends with an error or with the cache. A
+/// release meanwhile concerns this load alone, so the mark takes it along as it goes.
 class SequenceFrameSingleton::LoadingMark {
 public:
     LoadingMark(SequenceFrameSingleton& cache, std::string path) : m_cache(&cache), m_path(std::move(path)) {
@@ -100,7 +101,10 @@ public:
     LoadingMark(const LoadingMark&) = delete;
     LoadingMark& operator=(const LoadingMark&) = delete;
     ~LoadingMark() {
-        if (SequenceFrameSingleton* cache = m_cache.get()) cache->m_loadings.erase(m_path);
+        if (SequenceFrameSingleton* cache = m_cache.get()) {
+            cache->m_loadings.erase(m_path);
+            cache->m_dropOnArrival.erase(m_path);
+        }
     }
 
 private:
@@ -153,7 +157,7 @@ Task<Ref<Sprite>> SequenceFrameSingleton::GetSingle(std::string path) {
     const LoadingMark mark(*this, path);
     LoaderGuard<Sprite> loader(Res().LoadAsset<Sprite>(path));
     const Ref<Sprite> sprite = co_await loader->GetAsset(false);
-    if (m_dropOnArrival.erase(path) == 0) m_spriteLoaders.insert_or_assign(path, loader.Hand());
+    if (!m_dropOnArrival.contains(path)) m_spriteLoaders.insert_or_assign(path, loader.Hand());
     co_return sprite;
 }
 
@@ -210,7 +214,7 @@ Task<std::shared_ptr<FrameTable>> SequenceFrameSingleton::LoadSheet(std::string 
     }
 
     auto frames = std::make_shared<FrameTable>();
-    if (m_dropOnArrival.erase(path) == 0 && !sprites.empty()) {
+    if (!m_dropOnArrival.contains(path) && !sprites.empty()) {
         *frames = SortIntoAnimations(sprites, names);
         m_seqFrameDict.insert_or_assign(path, frames);
     }

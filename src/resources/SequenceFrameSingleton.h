@@ -100,7 +100,7 @@ private:
     std::map<int, PreloadLoader> m_preloadSeqLoaders;
     std::map<std::string, QelInterface::SubAssets> m_preloadObjectDict;
     tsl::ordered_map<std::string, std::vector<std::string>> m_preload;
-    /// Sheets that were released while they loaded: their loads cache nothing.
+    /// Addresses that were released while they loaded: their loads cache nothing. Each leaves with its LoadingMark.
     std::set<std::string> m_dropOnArrival;
 };
 

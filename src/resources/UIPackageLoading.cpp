@@ -7,6 +7,7 @@
 #include "platform/assets/LoadedAsset.h"
 #include "platform/assets/TextAsset.h"
 #include "platform/uipackage/UiPackage.h"
+#include "resources/LoaderGuard.h"
 #include "resources/LoaderLease.h"
 #include "resources/ResMgr.h"
 
@@ -72,13 +73,10 @@ Task<> ResMgr::LoadNewUIPackage(std::string packageName, UIPackagePath uiPackage
     try {
         const std::string folder = uiPackagePath(packageName) + packageName + "/";
         const std::string address = folder + packageName + std::string(UiPackage::kDescriptorSuffix);
-        // Never released: the descriptor stays loaded for the rest of the run.
-        const auto descriptorLoader = LoadAsset<TextAsset>(address);
+        LoaderGuard<TextAsset> descriptorLoader(LoadAsset<TextAsset>(address));
         const Ref<TextAsset> descriptor = co_await descriptorLoader->GetAsset(false);
-        if (!descriptor) {
-            descriptorLoader->Release();
+        if (!descriptor)
             throw std::runtime_error(fmt::format("the UI package {} has no descriptor at {}", packageName, address));
-        }
 
         const UiPackage::LoadResource loadResource{
             this, [this, packageName, uiPackagePath](const std::string& name, const std::string& extension,
@@ -89,6 +87,8 @@ Task<> ResMgr::LoadNewUIPackage(std::string packageName, UIPackagePath uiPackage
                 LoadUIPackageTexture(file, item.owner, &item);
             }};
         const Ref<UiPackage> package = UiPackage::AddPackage(descriptor->bytes(), packageName, loadResource);
+        // Never released once it has made a package: the descriptor stays loaded for the rest of the run.
+        const auto keptForTheRun = descriptorLoader.Hand();
         if (package->name() != packageName)
             throw std::runtime_error(fmt::format("{}: names the package {}", address, package->name()));
         co_await LoadUIPackageAtlases(packageName, uiPackagePath, package);

@@ -118,6 +118,8 @@ Task<bool> VersionModel::RequestPackageDownload() {
     const int count = downloader->totalCount();
     const std::int64_t bytes = downloader->totalBytes();
     if (count == 0) co_return true;
+    // Current from the question on, as the bar would otherwise show the manifest's 1 as the download's end while the
+    // user decides, and never go back.
     m_currOper = downloader;
     if (OnAskDownloadCallback && !co_await AskToDownload(count, bytes)) co_return false;
 

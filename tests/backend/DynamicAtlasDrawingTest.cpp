@@ -3,7 +3,7 @@
 #include "platform/graphics/Camera.h"
 #include "platform/graphics/SpriteRenderer.h"
 #include "platform/scene/SceneObject.h"
-#include "resources/DynamicAtlasManager.h"
+#include "resources/DynamicAtlasTest.h"
 #include "resources/Pictures.h"
 #include "support/PixelTest.h"
 

@@ -1,7 +1,12 @@
+#include "resources/DynamicAtlasTest.h"
+
+#include "platform/assets/Resources.h"
+#include "platform/assets/TypeTable.h"
 #include "platform/graphics/SpriteRenderer.h"
 #include "platform/scene/SceneObject.h"
 #include "resources/DynamicAtlasManager.h"
 #include "resources/Pictures.h"
+#include "resources/ResourceTypes.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -98,6 +103,21 @@ TEST_F(DynamicAtlasTest, OneManagerLivesUntilItsObjectIsDestroyed) {
     const auto fresh = DynamicAtlasManager::Instance();
     EXPECT_TRUE(fresh);
     EXPECT_FALSE(fresh->GetSpriteFromDynamicAtlas("One", "coin"));
+}
+
+TEST_F(DynamicAtlasTest, AnAuthoredManagerTakesItsFieldsAndNoAbsurdSize) {
+    QelEngine::AddResourceTypes(TypeTable::Current());
+    folder.Write("app/Resources/Packer.prefab", R"({"components": [{"type": "DynamicAtlasManager",
+        "atlasSize": 64, "textureFormat": "RGB24", "useMipmaps": true}]})");
+    folder.Write("app/Resources/Huge.prefab",
+                 R"({"components": [{"type": "DynamicAtlasManager", "atlasSize": 65536}]})");
+
+    const auto packer = Resources::Load<SceneObject>("Packer")->GetComponent<DynamicAtlasManager>();
+    EXPECT_EQ(packer->atlasSize, 64);
+    EXPECT_EQ(packer->textureFormat, TextureFormat::RGB24);
+    EXPECT_TRUE(packer->useMipmaps);
+    EXPECT_FALSE(Resources::Load<SceneObject>("Huge"));
+    EXPECT_THAT(console.TakeErrors(), ElementsAre(HasSubstr("atlasSize")));
 }
 
 TEST_F(DynamicAtlasTest, TheDemonstrationDrawsItsRenderersFromOneAtlas) {

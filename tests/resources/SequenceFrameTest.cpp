@@ -156,6 +156,18 @@ TEST_F(SequenceFrameTest, ASheetReleasedOrDisposedWhileItLoadsGivesItsLoaderBack
     EXPECT_EQ(Loaders("Hero_2"), 0);
 }
 
+TEST_F(SequenceFrameTest, AReleaseDuringAPreloadLeavesTheSlotsSheetServingLaterRequests) {
+    const auto cache = Cache();
+    cache->PreloadSpritesFrame(Address("Hero"), 3);
+    // Nothing of that sheet is cached yet, so there is nothing to release: the slot's load goes on as it was.
+    cache->ReleaseFrame(Hero());
+    const auto frames = Await(cache->GetAllFrames(Hero()));
+    ASSERT_TRUE(frames->contains("Idle"));
+    EXPECT_THAT(NamesOf(frames->at("Idle")), ElementsAre("Idle_01"));
+    EXPECT_EQ(Await(cache->GetAllFrames(Hero())), frames) << "the sheet was cached";
+    EXPECT_EQ(Loaders("Hero"), 1);
+}
+
 TEST_F(SequenceFrameTest, ACacheThatEndsWhileItLoadsGivesItsLoaderBack) {
     // Not disposed, only gone.
     auto cache = std::make_shared<SequenceFrameSingleton>();

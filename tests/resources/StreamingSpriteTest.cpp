@@ -1,6 +1,9 @@
+#include "platform/assets/Resources.h"
+#include "platform/assets/TypeTable.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/ui/Image.h"
 #include "resources/Pictures.h"
+#include "resources/ResourceTypes.h"
 #include "resources/StreamingSprite.h"
 #include "support/EngineTest.h"
 
@@ -95,6 +98,23 @@ TEST_F(StreamingSpriteTest, AFailedImageIsAskedForAgainAfterAWaitThatDoubles) {
     StepUntilShown("Banners/spring.png", streamed);
     EXPECT_EQ(image->sprite()->texture()->width(), 6);
     EXPECT_EQ(failures(), 0);
+}
+
+TEST_F(StreamingSpriteTest, AnAuthoredBannerShowsWhatItsFieldsName) {
+    QelEngine::AddResourceTypes(TypeTable::Current());
+    folder.Write("app/Resources/idle.png", PngOf(Pattern(2, 2, 3)));
+    folder.Write("app/Resources/Banner.prefab", R"({"components": [{"type": "Image"}, {"type": "StreamingSprite",
+        "url": "Banners/spring.png", "setNativeSize": true, "defaultSprite": {"asset": "idle.png"}}]})");
+    const auto recipe = Resources::Load<SceneObject>("Banner");
+    ASSERT_TRUE(recipe);
+
+    const auto banner = recipe->Instantiate(nullptr);
+    const auto streamed = banner->GetComponent<StreamingSprite>();
+    const auto shown = banner->GetComponent<Image>();
+    EXPECT_EQ(shown->sprite(), Resources::Load<Sprite>("idle.png"));
+    StepUntilShown("Banners/spring.png", streamed);
+    EXPECT_EQ(shown->sprite()->texture()->width(), 6);
+    EXPECT_TRUE(streamed->setNativeSize);
 }
 
 TEST_F(StreamingSpriteTest, AnObjectDestroyedDuringItsLoadIsLeftAlone) {

@@ -230,6 +230,15 @@ TEST_F(UIPackageTest, AFaultyDescriptorNamesThePackage) {
     EXPECT_THAT([] { UiPackage::AddPackage(AsBytes(Descriptor("Bad", {})), "Bad", nullptr); },
                 testing::ThrowsMessage<std::runtime_error>(HasSubstr("names the atlas \"none\"")));
     EXPECT_FALSE(UiPackage::GetByName("Bad"));
+
+    AddContent(std::string(kFolder) + "Bad/Bad_uipack.bytes", R"({"name": "Bad", "items": [{"id": "a"}]})");
+    PublishAndUpdate("2");
+    EXPECT_THAT([&] { Await(Load("Bad")); },
+                testing::ThrowsMessage<std::runtime_error>(HasSubstr("the UI package Bad")));
+    EXPECT_EQ(DescriptorLoaders("Bad"), 0) << "a descriptor that made no package is given back";
+    EXPECT_EQ(DescriptorLoaders("Battle"), 0);
+    Await(Load("Battle"));
+    EXPECT_EQ(DescriptorLoaders("Battle"), 1) << "one that made a package stays";
 }
 
 }  // namespace
