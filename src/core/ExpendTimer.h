@@ -22,7 +22,7 @@ public:
     /// This frame's sections, in the order of their first start. The component empties it late in each frame.
     static RunLocal<HashLinked<std::string, ExpendTimerData>> _timers;
 
-    /// Creates the component unless one exists. The launcher calls it once the first scene has loaded.
+    /// Creates the component unless one exists. StartUp calls it once the first scene has loaded.
     static void InitializeOnLoad();
 
     static void S(const std::string& key);

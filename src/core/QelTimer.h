@@ -12,7 +12,8 @@ namespace QelEngine::Manager {
 
 /// Callbacks after or every so many seconds, advanced once a frame by the hub's TimelineMgr. A timer fires at most
 /// once a frame and drops the time beyond its interval. With ignoreScale it does not follow the global time factor.
-/// An exception of a callback ends that frame's run. Main thread only.
+/// A timer whose callbacks were bound to objects that have ended is dropped once it fires. An exception of a callback
+/// ends that frame's run. Main thread only.
 class QelTimer {
 public:
     using OnTimelineCall = QelConst::Delegate::OnTimelineCall;

@@ -63,6 +63,11 @@ float TimelineMgr::GetTimeScaleFactor(int uuid) const {
 }
 
 void TimelineMgr::Dispose() {
+    // They are registered no more, so that a later Start, with this ticker or the next hub's, is not ignored.
+    for (auto node = m_timelineObjs.First(); node; node = node->Next) {
+        node->Value->m_uuid = 0;
+        node->Value->m_frame = 0;
+    }
     m_timelineObjs.Clear();
     m_removeObjIds.clear();
     m_timer.Dispose();

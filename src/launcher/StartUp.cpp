@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "core/ExpendTimer.h"
 #include "platform/assets/Resources.h"
 #include "platform/async/Waits.h"
 #include "resources/DefaultFont.h"
@@ -11,6 +12,8 @@ namespace QelEngine {
 using namespace Platform;
 
 void StartUp::OnFirstFrame() {
+    // The start scene is the first to load, and the sections of code are timed from then on.
+    ExpendTimer::InitializeOnLoad();
     LoadStartUp();
 }
 

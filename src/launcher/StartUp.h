@@ -5,8 +5,8 @@
 
 namespace QelEngine {
 
-/// Sits in the start scene that the app opens first: prepares the default font, then swaps the start scene for the
-/// launcher scene "ScGameInit". Main thread only.
+/// Sits in the start scene that the app opens first: starts the per-frame timing of code sections (ExpendTimer),
+/// prepares the default font, then swaps the start scene for the launcher scene "ScGameInit". Main thread only.
 class StartUp final : public Platform::Component {
 public:
     static constexpr const char* kLauncherScene = "ScGameInit";

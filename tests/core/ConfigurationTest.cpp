@@ -41,6 +41,13 @@ TEST_F(ConfigurationTest, InitAppliesTheSettingsAndMendsAStoredLanguage) {
     EXPECT_TRUE(AppSettings::Current().neverSleep);
 }
 
+TEST_F(ConfigurationTest, TheGameKeyJoinsTheChannelIdsOrAsksForAChannel) {
+    EXPECT_EQ(config->GameKey(), "99_99_1_100");
+    EXPECT_EQ(config->GameKeyCfg->Source(), "99100");
+    config->GameKeyCfg = nullptr;
+    EXPECT_EQ(config->GameKey(), "请指定渠道配置");
+}
+
 TEST_F(ConfigurationTest, OnlyAChangeOfLanguageIsAnnounced) {
     envir->SetLanguage(LanguageType::CN);
     std::vector<LanguageType> announced;

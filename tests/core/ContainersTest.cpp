@@ -131,6 +131,20 @@ TEST(CFastListTest, ErasesAnywhereAndOnlyOnce) {
     EXPECT_THROW(list.push_back(second.ptr()), std::invalid_argument);
 }
 
+TEST(CFastListTest, SwapMovesTheContentsBothWaysWithTheirEnds) {
+    CFastList<int> one, other;
+    one.push_back(1);
+    const auto oldEnd = one.end();
+    one.swap(other);
+    EXPECT_THAT(ItemsOf(one), IsEmpty());
+    EXPECT_THAT(ItemsOf(other), ElementsAre(1));
+    EXPECT_EQ(++other.begin(), oldEnd);
+    one.push_back(2);
+    other.swap(one);
+    EXPECT_THAT(ItemsOf(one), ElementsAre(1));
+    EXPECT_THAT(ItemsOf(other), ElementsAre(2));
+}
+
 TEST(CThreadFastListTest, HandsOverEveryValueInOrderUpToTheLimit) {
     CThreadFastList<int> queue;
     CFastList<int> batch;

@@ -113,6 +113,18 @@ TEST_F(TimelineTest, AnIntervalObjectStartedBeforeInitCanBeStoppedAndRestarted) 
     EXPECT_THAT(late, ElementsAre(5, 10, 15));
 }
 
+TEST_F(TimelineTest, AnObjectOfADisposedTickerCanBeStartedAgain) {
+    std::vector<int> runs;
+    const auto object = TimelineObj::Create(NoteIn(runs));
+    object->Start();
+    Run(1);
+    EngineLayer::Dispose(ticker);
+    Run(1);
+    object->Start();
+    Run(1);
+    EXPECT_THAT(runs, ElementsAre(1, 3));
+}
+
 TEST_F(TimelineTest, DeltaTimeTakesTheGlobalAndTheOwnFactor) {
     Platform::Time::timeScale(0.5f);
     ticker.timeScale(0.5f);

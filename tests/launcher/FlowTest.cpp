@@ -48,6 +48,7 @@ TEST_F(FlowTest, AFirstStartDownloadsTracksAndFillsTheBar) {
     EXPECT_FLOAT_EQ(window->Slider_Loading->targetValue, UpdateMgr::HotfixProgressEnd);
     EXPECT_EQ(window->Text_LoadingTips->text, TipText(UpdateMgr::kTipSucceeded));
     EXPECT_FALSE(SceneObject::Find("StartUp"));
+    EXPECT_TRUE(SceneObject::Find("ExpendTimer"));
     EXPECT_GT(MainBundleRequests(), 0);
     // Only what is tagged "main" comes before the gameplay code asks for more: the configuration, and the gameplay
     // code and its metadata, each with its signature.

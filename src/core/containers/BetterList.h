@@ -13,7 +13,7 @@ template <class T>
 class BetterList {
 public:
     template <class P>
-    using custom_compare = Delegate<int(const T&, const T&, const P&)>;
+    using custom_compare = Delegate<int(const T& p1, const T& p2, const P& param)>;
 
     /// Walks by index and reads `size` at each step, so the list may change meanwhile.
     class Enumerator {

@@ -125,8 +125,8 @@ public:
     void Sort_(const SortFunc& sortFunc) {
         std::vector<NodePtr> sorted;
         for (const NodePtr& node : ChainedNodes()) {
-            const auto staysBefore = [&](const NodePtr& other) { return sortFunc(node->Value, other->Value) == 1; };
-            sorted.insert(std::ranges::find_if_not(sorted, staysBefore), node);
+            const auto belongsAfter = [&](const NodePtr& other) { return sortFunc(node->Value, other->Value) == 1; };
+            sorted.insert(std::ranges::find_if_not(sorted, belongsAfter), node);
         }
         Rechain(sorted);
     }

@@ -46,16 +46,17 @@ bool BoundedBubbleSort(Iterator items, int count, Compare&& compare) {
 /// A stable bubble sort in full passes, for a comparison that takes a parameter. Answers whether anything moved.
 template <class Iterator, class Compare, class Param>
 bool FullBubbleSort(Iterator items, int count, Compare&& compare, const Param& param) {
-    for (bool moved = false;; moved = true) {
-        bool swapped = false;
+    bool moved = false;
+    for (bool swapped = true; swapped; moved |= swapped) {
+        swapped = false;
         for (int i = 1; i < count; ++i) {
             if (compare(items[i - 1], items[i], param) > 0) {
                 std::iter_swap(items + i - 1, items + i);
                 swapped = true;
             }
         }
-        if (!swapped) return moved;
     }
+    return moved;
 }
 
 }  // namespace QelEngine::Detail
