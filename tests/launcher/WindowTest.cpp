@@ -89,6 +89,8 @@ TEST_F(WindowTest, TheBottomBarShowsOnlyAReadableVersionLine) {
         {"", ""},
         {"not JSON", "解析失败"},
         {R"({"gameVersionNumberInfo": 5})", "解析失败"},
+        {R"(["gameVersionNumberInfo"])", "解析失败"},
+        {"null", "解析失败"},
     };
     for (const auto& [content, line] : cases) {
         folder.Write(file, content);
@@ -119,21 +121,34 @@ TEST_F(WindowTest, TheHubOffersItsManagersAndTheWebTable) {
     EXPECT_EQ(GameManager::CodeVersion(), "0");
 }
 
+TEST_F(WindowTest, AnErrorThatNoStepExpectsEndsTheRunInTheRetryPrompt) {
+    // The hub has not initialized its managers, so the run finds no package front.
+    Await(GameManager::UpdateMgr()->Star());
+    EXPECT_THAT(console.TakeErrors(), ElementsAre(testing::StartsWith("UpdateMgr: the update has stopped: ")));
+    const auto prompt = StepUntilPrompt(UpdateMgr::kTipRequestFailed);
+    EXPECT_EQ(prompt->u_btnSureTitle->text, "重试");
+    EXPECT_FALSE(GameManager::UpdateMgr()->m_bUpdateSuccess);
+}
+
 using NoHubTest = Testing::EngineTest;
 
 TEST_F(NoHubTest, TheAccessorsAnswerTheirDefaults) {
     EXPECT_EQ(GameManager::Res(), nullptr);
     EXPECT_EQ(GameManager::Envir(), nullptr);
+    EXPECT_EQ(GameManager::Input(), nullptr);
+    EXPECT_EQ(GameManager::Debug(), nullptr);
     EXPECT_EQ(GameManager::TimeLine(), nullptr);
     EXPECT_EQ(GameManager::UpdateMgr(), nullptr);
     EXPECT_EQ(GameManager::Singleton(), nullptr);
     EXPECT_EQ(GameManager::GameCfg(), nullptr);
+    EXPECT_EQ(GameManager::hudAsset(), nullptr);
     EXPECT_EQ(GameManager::hotFixLanguage(), nullptr);
     EXPECT_EQ(GameManager::Behaviour(), nullptr);
     EXPECT_EQ(GameManager::Quality(), QelConst::eQuality::medium);
     EXPECT_EQ(GameManager::State(), GameManager::eGameState::dispose);
     EXPECT_EQ(GameManager::CodeVersion(), "0");
     EXPECT_THROW(GameManager::AddGameStateListener([] {}), std::logic_error);
+    EXPECT_THROW(GameManager::RemoveGameStateListener([] {}), std::logic_error);
 }
 
 TEST_F(NoHubTest, TheConfigurationFileNamesWhatIsWrongWithIt) {
