@@ -239,6 +239,16 @@ TEST_F(FlowTest, ALargeDownloadWithoutWifiWaitsForTheNotice) {
                 testing::MatchesRegex(R"([0-9]+\.[0-9][0-9]% [0-9]+/[0-9]+  下载中 .+/[12]\.[0-9][0-9]MB)"));
     StepUntilUpdated();
     EXPECT_GE(RequestCount(".bundle"), 1);
+
+    // The question of a later download, at the edge of the size that needs consent.
+    const auto answerTo = [](std::int64_t bytes) {
+        GameManager::Res()->Version()->OnAskDownloadCallback(1, bytes);
+        return GameManager::UpdateMgr()->m_askResult;
+    };
+    EXPECT_EQ(answerTo(UpdateMgr::kAskWithoutWifiBytes - 1), 1);
+    EXPECT_EQ(answerTo(UpdateMgr::kAskWithoutWifiBytes), -1);
+    Device::Current().reachability = Reachability::LocalNetwork;
+    EXPECT_EQ(answerTo(std::int64_t{1} << 40), 1);
 }
 
 TEST_F(FlowTest, ListenersHearAMainGameStateOnlyOnceTheUnloadingIsDone) {
@@ -271,6 +281,14 @@ TEST_F(FlowTest, ACheckAfterTheUpdateTellsOfAMovedHostAndGivesUpAfterThreeFailur
     EXPECT_FALSE(Await(update.ClearCheckUpdate()));
 
     AnswerConfiguration({{"updateUrl", "http://127.0.0.1:1/elsewhere/"}});
+    // Without a content server no host can have moved.
+    PlayMode& mode = GameManager::GameCfg()->GameKeyCfg->assetMode;
+    for (const PlayMode local : {PlayMode::EditorSimulation, PlayMode::Offline}) {
+        mode = local;
+        EXPECT_FALSE(Await(update.ClearCheckUpdate()));
+        EXPECT_FALSE(*UI_Prompt::ui);
+    }
+    mode = PlayMode::Host;
     EXPECT_TRUE(Await(update.ClearCheckUpdate()));
     StepUntilPrompt(UpdateMgr::kTipHostChanged);
 
@@ -278,6 +296,25 @@ TEST_F(FlowTest, ACheckAfterTheUpdateTellsOfAMovedHostAndGivesUpAfterThreeFailur
     const std::size_t before = RequestCount("/getConfig");
     EXPECT_FALSE(Await(update.ClearCheckUpdate()));
     EXPECT_EQ(RequestCount("/getConfig"), before + 3);
+}
+
+TEST_F(FlowTest, TheAssetHostStandsOnTheResolvedServerUnlessTheConfigurationNamesOne) {
+    Publish();
+    Start();
+    StepUntilUpdated();
+    UpdateMgr& update = *GameManager::UpdateMgr();
+    const auto hostAfter = [&](nlohmann::json answer) {
+        AnswerConfiguration(std::move(answer));
+        EXPECT_TRUE(Await(update.InitUpdateData()));
+        return GameManager::Envir()->m_hostUrl();
+    };
+    EXPECT_EQ(hostAfter({{"updateUrl", "http://127.0.0.1:1/elsewhere/"}}), server.url() + "/elsewhere");
+    EXPECT_EQ(hostAfter({{"updateUrl", nullptr}}), server.url() + "/elsewhere");
+
+    GameKeyCfg& channel = *GameManager::GameCfg()->GameKeyCfg;
+    channel.useConfigAssetUrl = true;
+    channel.assetUrl = "http://127.0.0.1:2/configured/";
+    EXPECT_EQ(hostAfter({{"updateUrl", "http://127.0.0.1:1/elsewhere/"}}), "http://127.0.0.1:2/configured");
 }
 
 TEST_F(FlowTest, ANewVersionOfTheGameplayCodeIsTheOneThatRuns) {
