@@ -8,6 +8,8 @@
 #include "platform/assets/Resources.h"
 #include "platform/device/Device.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Button.h"
 
 namespace {
 
@@ -69,6 +71,56 @@ TEST_F(WindowTest, OnePromptKeepsItsFirstTextAndEveryAction) {
     EXPECT_NE(fresh, first);
     EXPECT_THAT(fresh->u_textDes->text, testing::HasSubstr("{0}"));
     EXPECT_EQ(fresh->animatorController->state(), "NoBtn");
+}
+
+TEST_F(WindowTest, TheOlderPromptClosesOnItsButtonsUnlessItHolds) {
+    folder.Write("app/Resources/OldPrompt.prefab", R"({
+        "name": "OldPrompt",
+        "components": [
+            {"type": "Canvas"},
+            {"type": "UIPrompt", "uState": "#OldPrompt", "uTextTitle": "#OldTitle", "uTextPrompt": "#OldText",
+             "uBtnSure": "#OldSure", "uBtnSureText": "#OldSureText",
+             "uBtnCancel": "#OldCancel", "uBtnCancelText": "#OldCancelText"},
+            {"type": "Animator", "states": [{"name": "None"},
+                                            {"name": "One", "parameter": "BtnCnt", "equals": 1},
+                                            {"name": "Two", "parameter": "BtnCnt", "equals": 2}]}],
+        "children": [
+            {"name": "OldTitle", "components": [{"type": "Text"}]},
+            {"name": "OldText", "components": [{"type": "Text"}]},
+            {"name": "OldSure", "components": [{"type": "Button"}],
+             "children": [{"name": "OldSureText", "components": [{"type": "Text"}]}]},
+            {"name": "OldCancel", "components": [{"type": "Button"}],
+             "children": [{"name": "OldCancelText", "components": [{"type": "Text"}]}]}]})");
+    const auto open = [] { return Resources::Load<SceneObject>("OldPrompt")->Instantiate()->GetComponent<UIPrompt>(); };
+    const auto text = [](const char* name) { return SceneObject::Find(name)->GetComponent<Text>()->text; };
+    const auto press = [&](const char* button) {
+        SceneObject::Find(button)->GetComponent<Button>()->onClick();
+        Step();
+    };
+    std::vector<std::string> pressed;
+
+    Ref<UIPrompt> prompt = open();
+    prompt->ShowPrompt("标题", "内容", "好", [&] { pressed.emplace_back("sure"); });
+    EXPECT_EQ(text("OldTitle"), "标题");
+    EXPECT_EQ(text("OldText"), "内容");
+    EXPECT_EQ(text("OldSureText"), "好");
+    EXPECT_EQ(prompt->sceneObject()->GetComponent<Animator>()->state(), "One");
+    press("OldSure");
+    EXPECT_FALSE(prompt);
+
+    prompt = open();
+    prompt->ShowPrompt_Hold("标题", "内容", "好", [&] { pressed.emplace_back("held"); });
+    press("OldSure");
+    ASSERT_TRUE(prompt);
+    DestroyNow(prompt->sceneObject());
+
+    prompt = open();
+    prompt->ShowPrompt("标题", "内容", "好", nullptr, "不", [&] { pressed.emplace_back("cancel"); });
+    EXPECT_EQ(text("OldCancelText"), "不");
+    EXPECT_EQ(prompt->sceneObject()->GetComponent<Animator>()->state(), "Two");
+    press("OldCancel");
+    EXPECT_FALSE(prompt);
+    EXPECT_THAT(pressed, ElementsAre("sure", "held", "cancel"));
 }
 
 TEST_F(WindowTest, TheBottomBarShowsOnlyAReadableVersionLine) {
