@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <iterator>
 #include <random>
 
 #include <gmock/gmock.h>
@@ -6,6 +8,7 @@
 #include "core/QelMessages.h"
 #include "launcher/AOTGenericReferences.h"
 #include "launcher/HotFixMgr.h"
+#include "launcher/HttpManager.h"
 #include "launcher/UpdateWnd.h"
 #include "platform/base/Files.h"
 #include "platform/device/AppSettings.h"
@@ -83,6 +86,24 @@ TEST_F(FlowTest, NothingIsTrackedOnceTheGameplayCodeSaysSo) {
     PressSure();
     StepUntilUpdated();
     EXPECT_THAT(TrackingCodes(), testing::IsEmpty());
+}
+
+TEST_F(FlowTest, WithoutItsGameplayCodeTheAppSaysWhyAndTracksNoSuccess) {
+    std::filesystem::remove(folder / "content" / HotFixMgr::HOT_UPDATE_DLL);
+    Publish();
+    Start();
+    std::vector<std::string> errors;
+    StepUntil([&] {
+        std::ranges::move(console.TakeErrors(), std::back_inserter(errors));
+        return !errors.empty();
+    });
+    EXPECT_THAT(errors, ElementsAre(HasSubstr("the gameplay code does not start")));
+    EXPECT_TRUE(GameManager::UpdateMgr()->m_bUpdateSuccess);
+    EXPECT_FALSE(HotFixMgr::Instance().HasCalledMain());
+    EXPECT_FALSE(*UI_Prompt::ui);
+    // A request after the point where the last tracking request would have gone out.
+    Await(HttpManager::Post(server.url("/later"), "{}"));
+    EXPECT_THAT(TrackingCodes(), ElementsAre(1, 997));
 }
 
 TEST_F(FlowTest, TheFirstServersThatAnswerAreChosen) {
