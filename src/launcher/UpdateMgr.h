@@ -108,7 +108,9 @@ private:
     nlohmann::ordered_json m_jsonData;
 
     bool m_running = false;
+    /// A retry was pressed while a run went on; it starts when that run fails.
     bool m_retryPending = false;
+    /// The frame of the last press, which counts once however many actions it calls.
     std::int64_t m_retryPressFrame = -1;
 };
 
