@@ -49,7 +49,7 @@ public:
     /// True once a run has succeeded; cleared when the next one starts.
     bool m_bUpdateSuccess = false;
 
-    /// One run. It ends normally when the update fails, with a prompt showing.
+    /// One run. It ends normally when the update fails, with a prompt showing. Throws while another run goes on.
     Task<> Star();
     /// The retry button's action.
     void ReStar();

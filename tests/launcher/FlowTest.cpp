@@ -209,6 +209,10 @@ TEST_F(FlowTest, APressDuringARunRetriesOnceThatRunHasFailed) {
     StepUntil([] { return GameManager::UpdateMgr() && GameManager::State() == GameManager::eGameState::update; });
     GameManager::UpdateMgr()->ReStar();
     GameManager::UpdateMgr()->ReStar();
+    // Only the presses wait for the run; another run refuses to start.
+    const Task<> second = GameManager::UpdateMgr()->Star();
+    ASSERT_TRUE(second.failed());
+    EXPECT_THROW(second.Get(), std::logic_error);
     EXPECT_EQ(RequestCount("/getConfig"), 0);
 
     StepUntil([&] { return RequestCount("/getConfig") == 2; });
