@@ -18,12 +18,16 @@ namespace {
 constexpr const char* kJarPrefix = "jar:file://";
 constexpr std::size_t kLargestFile = 64 << 10;
 
-/// Other members, and a missing or null line, are left alone; a line of another type is unreadable.
-Info Parse(const std::string& text) {
-    const nlohmann::json file = nlohmann::json::parse(text);
+/// Null when the text is no JSON object or its line is no text. Other members, and a missing or null line, are left
+/// alone.
+std::optional<Info> Parse(const std::string& text) {
+    const nlohmann::json file = nlohmann::json::parse(text, nullptr, false);
+    if (!file.is_object()) return std::nullopt;
     Info info;
-    if (const auto line = file.find("gameVersionNumberInfo"); line != file.end() && !line->is_null())
+    if (const auto line = file.find("gameVersionNumberInfo"); line != file.end() && !line->is_null()) {
+        if (!line->is_string()) return std::nullopt;
         info.gameVersionNumberInfo = line->get<std::string>();
+    }
     return info;
 }
 
@@ -56,14 +60,11 @@ Task<Info> UI_BottomGameInfo::GetChannelBaseInfo() {
     const std::filesystem::path path = Device::Current().streamingAssetsFolder() / kChannelInfoFile;
     const WebRequest request{.url = ConvertToWWWPath(path.string()), .maxBodyBytes = kLargestFile};
     const WebResponse response = co_await request.Send();
+    // Nothing raises here: a missing file, like every other failure, comes as a response.
     if (!response.succeeded()) co_return Info(ErrorType::NotFound);
     const std::string text = response.text();
     if (text.empty()) co_return Info(ErrorType::Empty);
-    try {
-        co_return Parse(text);
-    } catch (const nlohmann::json::exception&) {
-        co_return Info(response.status == 404 ? ErrorType::NotFound : ErrorType::DeserializeError);
-    }
+    co_return Parse(text).value_or(Info(ErrorType::DeserializeError));
 }
 
 std::string UI_BottomGameInfo::ConvertToWWWPath(const std::string& path) {

@@ -45,7 +45,7 @@ Ref<UI_Prompt> UI_Prompt::Show(int desI18nId, TipArgs args, const char* layout) 
 }
 
 void UI_Prompt::AddListener(const Ref<Button>& button, Action action) {
-    if (button) button->onClick.Add([action] { action(); });
+    if (button) button->onClick.Add(std::move(action));
 }
 
 void UI_Prompt::DestroyGo() {
@@ -72,7 +72,7 @@ void UIPrompt::SetOneButton(const std::string& title, const std::string& prompt,
                             Action btnAction1) {
     ShowPrompt(title, prompt);
     if (uBtnSureText) uBtnSureText->text = btnName1;
-    if (uBtnSure) uBtnSure->onClick.Add([btnAction1] { btnAction1(); });
+    if (uBtnSure) uBtnSure->onClick.Add(std::move(btnAction1));
 }
 
 void UIPrompt::ShowPrompt(const std::string& title, const std::string& prompt, const std::string& btnName1,
@@ -93,7 +93,7 @@ void UIPrompt::ShowPrompt(const std::string& title, const std::string& prompt, c
     ShowPrompt(title, prompt, btnName1, std::move(btnAction1));
     if (uBtnCancelText) uBtnCancelText->text = btnName2;
     if (uBtnCancel) {
-        uBtnCancel->onClick.Add([btnAction2] { btnAction2(); });
+        uBtnCancel->onClick.Add(std::move(btnAction2));
         uBtnCancel->onClick.Add({this, &UIPrompt::OnClickCancel});
     }
     if (uState) uState->SetInteger("BtnCnt", 2);

@@ -1,6 +1,7 @@
 #include "launcher/UpdateMgr.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include <fmt/core.h>
 
@@ -121,6 +122,8 @@ void UpdateMgr::Dispose() {
 }
 
 Task<> UpdateMgr::Star() {
+    // The callbacks on the package front, the bar and the prompt belong to one run at a time.
+    if (m_running) throw std::logic_error("UpdateMgr::Star: an update is under way; a retry waits for it with ReStar");
     m_running = true;
     bool succeeded = false;
     std::optional<std::string> stoppedBy;

@@ -49,7 +49,7 @@ public:
     /// True once a run has succeeded; cleared when the next one starts.
     bool m_bUpdateSuccess = false;
 
-    /// One run. It ends normally when the update fails, with a prompt showing.
+    /// One run. It ends normally when the update fails, with a prompt showing. Throws while another run goes on.
     Task<> Star();
     /// The retry button's action.
     void ReStar();
@@ -108,7 +108,9 @@ private:
     nlohmann::ordered_json m_jsonData;
 
     bool m_running = false;
+    /// A retry was pressed while a run went on; it starts when that run fails.
     bool m_retryPending = false;
+    /// The frame of the last press, which counts once however many actions it calls.
     std::int64_t m_retryPressFrame = -1;
 };
 

@@ -12,6 +12,17 @@ bool IsSchemeCharacter(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
 }
 
+bool IsDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+/// 80 for http, 443 for https, and none for other schemes.
+std::optional<int> DefaultPortOf(std::string_view scheme) {
+    if (scheme == "http") return 80;
+    if (scheme == "https") return 443;
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<WebAddress> WebAddress::Parse(std::string_view text) {
@@ -33,20 +44,15 @@ std::optional<WebAddress> WebAddress::Parse(std::string_view text) {
         const std::string_view digits = authority.substr(colon + 1);
         authority = authority.substr(0, colon);
         if (!digits.empty()) {
-            const auto port = Platform::ParseNumber<int>(digits);
-            if (!port || *port < 0 || *port > 65535 || !std::ranges::all_of(digits, ::isdigit)) return std::nullopt;
+            // Digits only: the number parser would also take a sign or white space.
+            const auto port = std::ranges::all_of(digits, IsDigit) ? Platform::ParseNumber<int>(digits) : std::nullopt;
+            if (!port || *port > 65535) return std::nullopt;
             address.port = port;
         }
     }
     if (authority.empty()) return std::nullopt;
     address.host = authority;
     return address;
-}
-
-std::optional<int> WebAddress::DefaultPortOf(std::string_view scheme) {
-    if (scheme == "http") return 80;
-    if (scheme == "https") return 443;
-    return std::nullopt;
 }
 
 std::string WebAddress::Origin() const {

@@ -12,9 +12,6 @@ struct WebAddress {
     /// Null unless the text is a scheme, "://", a host and, optionally, a port, a path, a query and a fragment.
     static std::optional<WebAddress> Parse(std::string_view text);
 
-    /// 80 for http, 443 for https, and none for other schemes.
-    static std::optional<int> DefaultPortOf(std::string_view scheme);
-
     /// Scheme, "://" and host, with ":" and the port when it is not the scheme's default.
     std::string Origin() const;
     bool IsHttp() const { return scheme == "http" || scheme == "https"; }

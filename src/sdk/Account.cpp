@@ -2,13 +2,14 @@
 
 #include "platform/base/Console.h"
 #include "sdk/Entry.h"
+#include "sdk/Trace.h"
 
 namespace Zarn {
 
 namespace Console = Platform::Console;
 
 void Account::Login() {
-    Console::Info("===-ZARN.Account Login was called");
+    Detail::Trace("Account", "Login was called");
     ZARN_CALL(CAccountLogin);
 }
 

@@ -7,19 +7,16 @@
 #include "sdk/Entry.h"
 #include "sdk/SDKCenter.h"
 #include "sdk/SDKSyncEvent.h"
+#include "sdk/Trace.h"
 
 namespace Zarn {
 namespace {
 
 namespace Console = Platform::Console;
+using Detail::Trace;
 using Event = SDKSyncEvent;
 
-constexpr std::string_view kAccountTag = "===-ZARN.Account";
-
-template <class... Args>
-void LogAccount(fmt::format_string<Args...> format, Args&&... args) {
-    Console::Info(fmt::format("{} {}", kAccountTag, fmt::format(format, std::forward<Args>(args)...)));
-}
+constexpr std::string_view kAccount = "Account";
 
 std::string_view OrEmpty(const char* text) {
     return text ? text : "";
@@ -30,37 +27,37 @@ void PostOutcome(int eventType, bool failed, int code, const char* text) {
 }
 
 void CAccountDidLoginFinished(std::int32_t errorCode, const char* error) {
-    LogAccount("CAccountDidLoginFinished errorCode={}{}", errorCode, OrEmpty(error));
+    Trace(kAccount, "CAccountDidLoginFinished errorCode={}{}", errorCode, OrEmpty(error));
     PostOutcome(Event::DidLoginFinished, error && !OrEmpty(error).ends_with(' '), errorCode, error);
 }
 
 void CAccountDidLoginCancel() {
-    LogAccount("CAccountDidLoginCancel");
+    Trace(kAccount, "CAccountDidLoginCancel");
     Event::Post({}, 0, Event::DidLoginCancel);
 }
 
 void CAccountDidLogoutFinished(std::int32_t from) {
-    LogAccount("CAccountDidLogoutFinished from={}", from);
+    Trace(kAccount, "CAccountDidLogoutFinished from={}", from);
     Event::Post({}, from, Event::DidLogoutFinished);
 }
 
 void CAccountDidBindingFinished(const char* result, std::int32_t code) {
-    LogAccount("CAccountDidBindingFinished code={}{}", code, OrEmpty(result));
+    Trace(kAccount, "CAccountDidBindingFinished code={}{}", code, OrEmpty(result));
     PostOutcome(Event::DidBindingFinished, code != 0, code, result);
 }
 
 void CAccountDidInitFinished(std::int32_t code) {
-    LogAccount("CAccountDidInitFinished code={}", code);
+    Trace(kAccount, "CAccountDidInitFinished code={}", code);
     Event::Post({}, code, Event::DidInitFinished);
 }
 
 void CAccountDidCommentFinished(std::int32_t code) {
-    LogAccount("CAccountDidCommentFinished code={}", code);
+    Trace(kAccount, "CAccountDidCommentFinished code={}", code);
     Event::Post({}, code, Event::DidCommentFinished);
 }
 
 void CAccountDidShareFinished(std::int32_t code) {
-    LogAccount("CAccountDidShareFinished code={}", code);
+    Trace(kAccount, "CAccountDidShareFinished code={}", code);
     Event::Post({}, code, Event::DidShareFinished);
 }
 
@@ -95,13 +92,13 @@ Purchase::Purchase() {
 }
 
 void Account::Operate(const Error* zivError, int logoutFrom, int eventType) {
-    LogAccount("Operate logoutFrom={} eventType={}", logoutFrom, eventType);
+    Trace(kAccount, "Operate logoutFrom={} eventType={}", logoutFrom, eventType);
 
     const auto deliver = [&](auto field, std::string_view event, std::string_view warningSuffix, auto... argument) {
-        WarnOnFailure(fmt::format("{} Operate CAccount{}{}", kAccountTag, event, warningSuffix), [&] {
+        WarnOnFailure(fmt::format("{} Operate CAccount{}{}", Detail::TraceTag(kAccount), event, warningSuffix), [&] {
             const auto& listener = SDKCenter::GetAccount().*field;
             if (!listener) return;
-            LogAccount("Operate account.{}Callback logoutFrom={} eventType={}", event, logoutFrom, eventType);
+            Trace(kAccount, "Operate account.{}Callback logoutFrom={} eventType={}", event, logoutFrom, eventType);
             listener(argument...);
         });
     };

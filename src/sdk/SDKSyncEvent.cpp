@@ -1,23 +1,20 @@
 #include "sdk/SDKSyncEvent.h"
 
-#include <fmt/core.h>
-
-#include "platform/base/Console.h"
 #include "sdk/Account.h"
 #include "sdk/Purchase.h"
+#include "sdk/Trace.h"
 
 namespace Zarn {
 namespace {
 
-template <class... Args>
-void Log(fmt::format_string<Args...> format, Args&&... args) {
-    Platform::Console::Info("===-ZARN.SDKSyncEvent " + fmt::format(format, std::forward<Args>(args)...));
-}
+using Detail::Trace;
+
+constexpr std::string_view kSyncEvent = "SDKSyncEvent";
 
 }  // namespace
 
 void SDKSyncEvent::Post(std::optional<Error> error, int logoutFrom, int eventType) {
-    Log("Post logoutFrom = {} eventType = {}", logoutFrom, eventType);
+    Trace(kSyncEvent, "Post logoutFrom = {} eventType = {}", logoutFrom, eventType);
     auto event = std::make_unique<SDKSyncEvent>(eventType);
     event->m_error = std::move(error);
     event->m_logoutFrom = logoutFrom;
@@ -26,7 +23,7 @@ void SDKSyncEvent::Post(std::optional<Error> error, int logoutFrom, int eventTyp
 
 void SDKSyncEvent::PostGameVoice(int eventType, int compleCode, TextView roomName, int memberId, TextView filePath,
                                  TextView fileID, int erroCode, TextView result) {
-    Log("PostGameVoice");
+    Trace(kSyncEvent, "PostGameVoice");
     auto event = std::make_unique<SDKSyncEvent>(eventType);
     event->m_completeCode = compleCode;
     event->m_roomName = Text(roomName);
@@ -39,17 +36,17 @@ void SDKSyncEvent::PostGameVoice(int eventType, int compleCode, TextView roomNam
 }
 
 void SDKSyncEvent::Operate() {
-    Log("Operate()");
+    Trace(kSyncEvent, "Operate()");
     const auto within = [this](int first, int last) { return first <= m_eventType && m_eventType <= last; };
     const Error* error = m_error ? &*m_error : nullptr;
     if (within(DidLoginFinished, DidShareFinished)) {
-        Log("Operate-> Account.Operate logoutFrom = {} eventType = {}", m_logoutFrom, m_eventType);
+        Trace(kSyncEvent, "Operate-> Account.Operate logoutFrom = {} eventType = {}", m_logoutFrom, m_eventType);
         Account::Operate(error, m_logoutFrom, m_eventType);
     } else if (within(DidPurchaseFinish, DidPurchaseCancel)) {
-        Log("Operate-> Purchase.Operate m_eventType = {}", m_eventType);
+        Trace(kSyncEvent, "Operate-> Purchase.Operate m_eventType = {}", m_eventType);
         Purchase::Operate(error, m_eventType);
     } else if (within(DidJoinRoom, DidStreamSpeechToText)) {
-        Log("Operate-> GameVoice.Operate");
+        Trace(kSyncEvent, "Operate-> GameVoice.Operate");
     }
 }
 

@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <iterator>
 #include <random>
 
 #include <gmock/gmock.h>
@@ -6,6 +8,7 @@
 #include "core/QelMessages.h"
 #include "launcher/AOTGenericReferences.h"
 #include "launcher/HotFixMgr.h"
+#include "launcher/HttpManager.h"
 #include "launcher/UpdateWnd.h"
 #include "platform/base/Files.h"
 #include "platform/device/AppSettings.h"
@@ -84,6 +87,24 @@ TEST_F(FlowTest, NothingIsTrackedOnceTheGameplayCodeSaysSo) {
     PressSure();
     StepUntilUpdated();
     EXPECT_THAT(TrackingCodes(), testing::IsEmpty());
+}
+
+TEST_F(FlowTest, WithoutItsGameplayCodeTheAppSaysWhyAndTracksNoSuccess) {
+    std::filesystem::remove(folder / "content" / HotFixMgr::HOT_UPDATE_DLL);
+    Publish();
+    Start();
+    std::vector<std::string> errors;
+    StepUntil([&] {
+        std::ranges::move(console.TakeErrors(), std::back_inserter(errors));
+        return !errors.empty();
+    });
+    EXPECT_THAT(errors, ElementsAre(HasSubstr("the gameplay code does not start")));
+    EXPECT_TRUE(GameManager::UpdateMgr()->m_bUpdateSuccess);
+    EXPECT_FALSE(HotFixMgr::Instance().HasCalledMain());
+    EXPECT_FALSE(*UI_Prompt::ui);
+    // A request after the point where the last tracking request would have gone out.
+    Await(HttpManager::Post(server.url("/later"), "{}"));
+    EXPECT_THAT(TrackingCodes(), ElementsAre(1, 997));
 }
 
 TEST_F(FlowTest, TheFirstServersThatAnswerAreChosen) {
@@ -189,6 +210,10 @@ TEST_F(FlowTest, APressDuringARunRetriesOnceThatRunHasFailed) {
     StepUntil([] { return GameManager::UpdateMgr() && GameManager::State() == GameManager::eGameState::update; });
     GameManager::UpdateMgr()->ReStar();
     GameManager::UpdateMgr()->ReStar();
+    // Only the presses wait for the run; another run refuses to start.
+    const Task<> second = GameManager::UpdateMgr()->Star();
+    ASSERT_TRUE(second.failed());
+    EXPECT_THROW(second.Get(), std::logic_error);
     EXPECT_EQ(RequestCount("/getConfig"), 0);
 
     StepUntil([&] { return RequestCount("/getConfig") == 2; });
@@ -240,6 +265,16 @@ TEST_F(FlowTest, ALargeDownloadWithoutWifiWaitsForTheNotice) {
                 testing::MatchesRegex(R"([0-9]+\.[0-9][0-9]% [0-9]+/[0-9]+  下载中 .+/[12]\.[0-9][0-9]MB)"));
     StepUntilUpdated();
     EXPECT_GE(RequestCount(".bundle"), 1);
+
+    // The question of a later download, at the edge of the size that needs consent.
+    const auto answerTo = [](std::int64_t bytes) {
+        GameManager::Res()->Version()->OnAskDownloadCallback(1, bytes);
+        return GameManager::UpdateMgr()->m_askResult;
+    };
+    EXPECT_EQ(answerTo(UpdateMgr::kAskWithoutWifiBytes - 1), 1);
+    EXPECT_EQ(answerTo(UpdateMgr::kAskWithoutWifiBytes), -1);
+    Device::Current().reachability = Reachability::LocalNetwork;
+    EXPECT_EQ(answerTo(std::int64_t{1} << 40), 1);
 }
 
 TEST_F(FlowTest, ListenersHearAMainGameStateOnlyOnceTheUnloadingIsDone) {
@@ -272,6 +307,14 @@ TEST_F(FlowTest, ACheckAfterTheUpdateTellsOfAMovedHostAndGivesUpAfterThreeFailur
     EXPECT_FALSE(Await(update.ClearCheckUpdate()));
 
     AnswerConfiguration({{"updateUrl", "http://127.0.0.1:1/elsewhere/"}});
+    // Without a content server no host can have moved.
+    PlayMode& mode = GameManager::GameCfg()->GameKeyCfg->assetMode;
+    for (const PlayMode local : {PlayMode::EditorSimulation, PlayMode::Offline}) {
+        mode = local;
+        EXPECT_FALSE(Await(update.ClearCheckUpdate()));
+        EXPECT_FALSE(*UI_Prompt::ui);
+    }
+    mode = PlayMode::Host;
     EXPECT_TRUE(Await(update.ClearCheckUpdate()));
     StepUntilPrompt(UpdateMgr::kTipHostChanged);
 
@@ -279,6 +322,25 @@ TEST_F(FlowTest, ACheckAfterTheUpdateTellsOfAMovedHostAndGivesUpAfterThreeFailur
     const std::size_t before = RequestCount("/getConfig");
     EXPECT_FALSE(Await(update.ClearCheckUpdate()));
     EXPECT_EQ(RequestCount("/getConfig"), before + 3);
+}
+
+TEST_F(FlowTest, TheAssetHostStandsOnTheResolvedServerUnlessTheConfigurationNamesOne) {
+    Publish();
+    Start();
+    StepUntilUpdated();
+    UpdateMgr& update = *GameManager::UpdateMgr();
+    const auto hostAfter = [&](nlohmann::json answer) {
+        AnswerConfiguration(std::move(answer));
+        EXPECT_TRUE(Await(update.InitUpdateData()));
+        return GameManager::Envir()->m_hostUrl();
+    };
+    EXPECT_EQ(hostAfter({{"updateUrl", "http://127.0.0.1:1/elsewhere/"}}), server.url() + "/elsewhere");
+    EXPECT_EQ(hostAfter({{"updateUrl", nullptr}}), server.url() + "/elsewhere");
+
+    GameKeyCfg& channel = *GameManager::GameCfg()->GameKeyCfg;
+    channel.useConfigAssetUrl = true;
+    channel.assetUrl = "http://127.0.0.1:2/configured/";
+    EXPECT_EQ(hostAfter({{"updateUrl", "http://127.0.0.1:1/elsewhere/"}}), "http://127.0.0.1:2/configured");
 }
 
 TEST_F(FlowTest, ANewVersionOfTheGameplayCodeIsTheOneThatRuns) {

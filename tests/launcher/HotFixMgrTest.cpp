@@ -3,6 +3,7 @@
 #include "launcher/AOTGenericReferences.h"
 #include "launcher/HotFixMgr.h"
 #include "platform/base/Files.h"
+#include "platform/code/Metadata.h"
 #include "platform/code/Signature.h"
 #include "support/ResourceTest.h"
 
@@ -125,6 +126,28 @@ TEST_F(HotFixMgrTest, CodeThatIsNoModuleIsAnErrorThatNamesIt) {
     } catch (const std::runtime_error& error) {
         EXPECT_THAT(error.what(), HasSubstr(kCode + ": cannot load the code"));
     }
+}
+
+TEST(ResidentModules, ARecordMustNameAResidentModuleAtItsInterface) {
+    ResidentModules residents;
+    residents.Add("QelEngine.dll", 3);
+    const struct {
+        const char* record;
+        MetadataMode mode;
+        MetadataError error;
+    } cases[] = {
+        {R"({"module": "QelEngine.dll", "interface": 3})", MetadataMode::Consistent, MetadataError::Ok},
+        {R"({"module": "QelEngine.dll", "interface": 3, "built": 7})", MetadataMode::SuperSet, MetadataError::Ok},
+        {R"({"module": "QelEngine.dll", "interface": 3, "built": 7})", MetadataMode::Consistent,
+         MetadataError::UnknownMember},
+        {R"({"module": "QelEngine.dll", "interface": 2})", MetadataMode::SuperSet, MetadataError::OtherInterface},
+        {R"({"module": "Other.dll", "interface": 3})", MetadataMode::SuperSet, MetadataError::NotResident},
+        {R"({"module": "QelEngine.dll", "interface": "3"})", MetadataMode::SuperSet, MetadataError::BadRecord},
+        {R"(["QelEngine.dll", 3])", MetadataMode::SuperSet, MetadataError::BadRecord},
+        {"", MetadataMode::SuperSet, MetadataError::BadRecord},
+    };
+    for (const auto& [record, mode, error] : cases)
+        EXPECT_EQ(residents.Supplement(AsBytes(record), mode), error) << record;
 }
 
 TEST(LinkerNames, AStaticMethodIsSpelledAsTheCompilerDoesAndOnlyForIdentifiers) {

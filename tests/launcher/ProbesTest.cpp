@@ -75,6 +75,7 @@ TEST_F(ProbesTest, AnUpdateAddressMovesOntoTheResolvedOrigin) {
         {"HTTP://CDN.example/res/", "http://cdn.example/", "HTTP://CDN.example/res/"},
         {"https://old.example:443/res", "https://cdn.example:443/", "https://cdn.example/res"},
         {"not an address", "http://cdn.example/", "not an address"},
+        {"http://old.example:+80/res", "http://cdn.example/", "http://old.example:+80/res"},
         {"http://old.example/res", "", "http://old.example/res"},
         {"", "http://cdn.example/", ""},
     };

@@ -8,6 +8,8 @@
 #include "platform/assets/Resources.h"
 #include "platform/device/Device.h"
 #include "platform/scene/SceneObject.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/Button.h"
 
 namespace {
 
@@ -71,6 +73,56 @@ TEST_F(WindowTest, OnePromptKeepsItsFirstTextAndEveryAction) {
     EXPECT_EQ(fresh->animatorController->state(), "NoBtn");
 }
 
+TEST_F(WindowTest, TheOlderPromptClosesOnItsButtonsUnlessItHolds) {
+    folder.Write("app/Resources/OldPrompt.prefab", R"({
+        "name": "OldPrompt",
+        "components": [
+            {"type": "Canvas"},
+            {"type": "UIPrompt", "uState": "#OldPrompt", "uTextTitle": "#OldTitle", "uTextPrompt": "#OldText",
+             "uBtnSure": "#OldSure", "uBtnSureText": "#OldSureText",
+             "uBtnCancel": "#OldCancel", "uBtnCancelText": "#OldCancelText"},
+            {"type": "Animator", "states": [{"name": "None"},
+                                            {"name": "One", "parameter": "BtnCnt", "equals": 1},
+                                            {"name": "Two", "parameter": "BtnCnt", "equals": 2}]}],
+        "children": [
+            {"name": "OldTitle", "components": [{"type": "Text"}]},
+            {"name": "OldText", "components": [{"type": "Text"}]},
+            {"name": "OldSure", "components": [{"type": "Button"}],
+             "children": [{"name": "OldSureText", "components": [{"type": "Text"}]}]},
+            {"name": "OldCancel", "components": [{"type": "Button"}],
+             "children": [{"name": "OldCancelText", "components": [{"type": "Text"}]}]}]})");
+    const auto open = [] { return Resources::Load<SceneObject>("OldPrompt")->Instantiate()->GetComponent<UIPrompt>(); };
+    const auto text = [](const char* name) { return SceneObject::Find(name)->GetComponent<Text>()->text; };
+    const auto press = [&](const char* button) {
+        SceneObject::Find(button)->GetComponent<Button>()->onClick();
+        Step();
+    };
+    std::vector<std::string> pressed;
+
+    Ref<UIPrompt> prompt = open();
+    prompt->ShowPrompt("标题", "内容", "好", [&] { pressed.emplace_back("sure"); });
+    EXPECT_EQ(text("OldTitle"), "标题");
+    EXPECT_EQ(text("OldText"), "内容");
+    EXPECT_EQ(text("OldSureText"), "好");
+    EXPECT_EQ(prompt->sceneObject()->GetComponent<Animator>()->state(), "One");
+    press("OldSure");
+    EXPECT_FALSE(prompt);
+
+    prompt = open();
+    prompt->ShowPrompt_Hold("标题", "内容", "好", [&] { pressed.emplace_back("held"); });
+    press("OldSure");
+    ASSERT_TRUE(prompt);
+    DestroyNow(prompt->sceneObject());
+
+    prompt = open();
+    prompt->ShowPrompt("标题", "内容", "好", nullptr, "不", [&] { pressed.emplace_back("cancel"); });
+    EXPECT_EQ(text("OldCancelText"), "不");
+    EXPECT_EQ(prompt->sceneObject()->GetComponent<Animator>()->state(), "Two");
+    press("OldCancel");
+    EXPECT_FALSE(prompt);
+    EXPECT_THAT(pressed, ElementsAre("sure", "held", "cancel"));
+}
+
 TEST_F(WindowTest, TheBottomBarShowsOnlyAReadableVersionLine) {
     // Hidden from its first frame until the line has been read.
     StepUntil([] { return SceneObject::Find("BottomBar") != nullptr; });
@@ -89,6 +141,8 @@ TEST_F(WindowTest, TheBottomBarShowsOnlyAReadableVersionLine) {
         {"", ""},
         {"not JSON", "解析失败"},
         {R"({"gameVersionNumberInfo": 5})", "解析失败"},
+        {R"(["gameVersionNumberInfo"])", "解析失败"},
+        {"null", "解析失败"},
     };
     for (const auto& [content, line] : cases) {
         folder.Write(file, content);
@@ -119,21 +173,34 @@ TEST_F(WindowTest, TheHubOffersItsManagersAndTheWebTable) {
     EXPECT_EQ(GameManager::CodeVersion(), "0");
 }
 
+TEST_F(WindowTest, AnErrorThatNoStepExpectsEndsTheRunInTheRetryPrompt) {
+    // The hub has not initialized its managers, so the run finds no package front.
+    Await(GameManager::UpdateMgr()->Star());
+    EXPECT_THAT(console.TakeErrors(), ElementsAre(testing::StartsWith("UpdateMgr: the update has stopped: ")));
+    const auto prompt = StepUntilPrompt(UpdateMgr::kTipRequestFailed);
+    EXPECT_EQ(prompt->u_btnSureTitle->text, "重试");
+    EXPECT_FALSE(GameManager::UpdateMgr()->m_bUpdateSuccess);
+}
+
 using NoHubTest = Testing::EngineTest;
 
 TEST_F(NoHubTest, TheAccessorsAnswerTheirDefaults) {
     EXPECT_EQ(GameManager::Res(), nullptr);
     EXPECT_EQ(GameManager::Envir(), nullptr);
+    EXPECT_EQ(GameManager::Input(), nullptr);
+    EXPECT_EQ(GameManager::Debug(), nullptr);
     EXPECT_EQ(GameManager::TimeLine(), nullptr);
     EXPECT_EQ(GameManager::UpdateMgr(), nullptr);
     EXPECT_EQ(GameManager::Singleton(), nullptr);
     EXPECT_EQ(GameManager::GameCfg(), nullptr);
+    EXPECT_EQ(GameManager::hudAsset(), nullptr);
     EXPECT_EQ(GameManager::hotFixLanguage(), nullptr);
     EXPECT_EQ(GameManager::Behaviour(), nullptr);
     EXPECT_EQ(GameManager::Quality(), QelConst::eQuality::medium);
     EXPECT_EQ(GameManager::State(), GameManager::eGameState::dispose);
     EXPECT_EQ(GameManager::CodeVersion(), "0");
     EXPECT_THROW(GameManager::AddGameStateListener([] {}), std::logic_error);
+    EXPECT_THROW(GameManager::RemoveGameStateListener([] {}), std::logic_error);
 }
 
 TEST_F(NoHubTest, TheConfigurationFileNamesWhatIsWrongWithIt) {

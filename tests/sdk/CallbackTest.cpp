@@ -87,6 +87,24 @@ TEST_F(CallbackTest, EachCallbackReachesItsListenerInTheNextFrame) {
                                    "comment 6", "share -7", "purchase", "purchase cancel"));
 }
 
+TEST_F(CallbackTest, EachAccountCallbackIsTracedWithWhatItGot) {
+    RaiseEachOnce();
+    std::vector<std::string> traced;
+    for (std::string& line : console.TakeInfos())
+        if (line.starts_with("===-ZARN.Account CAccount")) traced.push_back(std::move(line));
+    EXPECT_THAT(traced, ElementsAre("===-ZARN.Account CAccountDidLoginFinished errorCode=4no",
+                                    "===-ZARN.Account CAccountDidLoginCancel",
+                                    "===-ZARN.Account CAccountDidLogoutFinished from=2",
+                                    "===-ZARN.Account CAccountDidBindingFinished code=0ok",
+                                    "===-ZARN.Account CAccountDidInitFinished code=5",
+                                    "===-ZARN.Account CAccountDidCommentFinished code=6",
+                                    "===-ZARN.Account CAccountDidShareFinished code=-7"));
+    Step();
+    EXPECT_THAT(console.TakeInfos(),
+                IsSupersetOf({"===-ZARN.SDKSyncEvent Operate-> Purchase.Operate m_eventType = 20",
+                              "===-ZARN.SDKSyncEvent Operate-> Purchase.Operate m_eventType = 21"}));
+}
+
 TEST_F(CallbackTest, TheLibrarysProtocolDecidesWhatIsAFailure) {
     ListenToAll();
     native.loginFinished(9, nullptr);

@@ -6,7 +6,7 @@
 
 namespace Platform {
 
-MetadataError ResidentModules::Supplement(ByteView record, MetadataMode mode) {
+MetadataError ResidentModules::Supplement(ByteView record, MetadataMode mode) const {
     const nlohmann::json json = nlohmann::json::parse(AsText(record), nullptr, false);
     if (!json.is_object() || !json.contains("module") || !json["module"].is_string() || !json.contains("interface") ||
         !json["interface"].is_number_integer())
@@ -16,9 +16,7 @@ MetadataError ResidentModules::Supplement(ByteView record, MetadataMode mode) {
     const auto module = json["module"].get<std::string>();
     const auto resident = m_interfaces.find(module);
     if (resident == m_interfaces.end()) return MetadataError::NotResident;
-    const auto version = json["interface"].get<std::int64_t>();
-    if (version != resident->second) return MetadataError::OtherInterface;
-    m_supplemented[module] = resident->second;
+    if (json["interface"].get<std::int64_t>() != resident->second) return MetadataError::OtherInterface;
     return MetadataError::Ok;
 }
 

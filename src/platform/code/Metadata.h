@@ -2,7 +2,6 @@
 
 #include <map>
 #include <string>
-#include <string_view>
 
 #include "platform/base/Bytes.h"
 
@@ -18,19 +17,16 @@ enum class MetadataError { Ok = 0, BadRecord = 1, NotResident = 2, OtherInterfac
 /// The modules resident in this process that loaded code may stand on, each with the interface version that it
 /// offers. A metadata record, which the build of the loaded code writes, is a JSON object
 /// `{"module": "QelEngine.dll", "interface": 1}`: the resident module that the code was built against, and the
-/// version of its interface then. Supplementing it checks the record against this table and remembers it.
+/// version of its interface then. Supplementing it checks the record against this table: native code needs no more
+/// metadata than that, only the certainty that it was built against what this process holds.
 class ResidentModules {
 public:
     void Add(std::string module, int interfaceVersion) { m_interfaces[std::move(module)] = interfaceVersion; }
 
-    MetadataError Supplement(ByteView record, MetadataMode mode);
-
-    /// The modules whose metadata has been supplemented, by name.
-    bool IsSupplemented(std::string_view module) const { return m_supplemented.contains(std::string(module)); }
+    MetadataError Supplement(ByteView record, MetadataMode mode) const;
 
 private:
     std::map<std::string, int> m_interfaces;
-    std::map<std::string, int> m_supplemented;
 };
 
 }  // namespace Platform
