@@ -308,6 +308,15 @@ public:
     static RunLocal<tsl::ordered_map<std::string, Ref<Platform::Texture>>> m_altasTexAlpha;
 
 private:
+    /// An idle atlas or URL texture goes this many seconds after its last release.
+    static constexpr float kReleaseDelay = 15;
+
+    /// Engine time in seconds: the clock of the release pass and of the loader.
+    static float Now();
+    /// Unloads the bundle together with what was loaded from it, and forgets it.
+    static void UnloadBundle(Ref<Platform::Bundle>& bundle);
+    /// Adds or drops a reference on a resource of the hook route; nothing without the hook or without a name.
+    void AddTextureRef(const std::string& name, int add, bool immRelease) const;
     int ObjectStamp() const { return GetAllSpriteNumb() + GetAllAtlasNumb() + 10; }
     std::shared_ptr<UITexAtlas> RecordOf(const UITexAtlas* atlas) const;
     /// On a low-memory device, an atlas that may and is larger than 256 pixels takes its low-resolution files.
