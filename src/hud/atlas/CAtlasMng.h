@@ -244,7 +244,8 @@ public:
     /// retries). The callback is called once with the texture.
     Ref<Platform::Texture> QueryNetTexture(const std::string& url, OnLoadNetTexture onLoad, int callIndex = 0);
     void ReleaseNetTexture(const std::string& url, bool immRelease);
-    /// The loading-screen picture: the previous one is released once the new one has arrived.
+    /// The loading-screen picture: the previous one is released once the new one has arrived, and kept when the new
+    /// one fails.
     void PrepareLoadingTexture(const std::string& url);
     const std::string& GetCurrentLoadingUrl() const { return m_szLoadingUrl; }
     void OnLoadLoadingTexture(const std::string& url, const Ref<Platform::Texture>& tex, bool delayLoad);

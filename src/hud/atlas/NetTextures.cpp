@@ -64,7 +64,9 @@ void CAtlasMng::PrepareLoadingTexture(const std::string& url) {
 }
 
 void CAtlasMng::OnLoadLoadingTexture(const std::string& url, const Ref<Texture>& tex, bool /*delayLoad*/) {
-    if (!tex) {
+    // A picture that failed arrives as the placeholder; the last one that came stays on the screen.
+    const CUITextureCache* entry = CachedTexture(url);
+    if (!tex || !entry || !entry->m_bValidTexture) {
         ReleaseNetTexture(url, false);
         return;
     }
