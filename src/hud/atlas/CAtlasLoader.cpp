@@ -6,6 +6,7 @@
 #include "platform/async/Workers.h"
 #include "platform/base/Text.h"
 #include "platform/device/Device.h"
+#include "platform/net/WebRequest.h"
 #include "platform/scene/SceneObject.h"
 #include "resources/AssetUtility.h"
 

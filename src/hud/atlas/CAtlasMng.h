@@ -11,8 +11,8 @@
 #include "core/containers/CMyArray.h"
 #include "hud/atlas/UITexAtlas.h"
 #include "platform/async/Task.h"
+#include "platform/base/Bytes.h"
 #include "platform/base/RunLocal.h"
-#include "platform/net/WebRequest.h"
 #include "platform/scene/Component.h"
 
 class CSerialize;
