@@ -43,85 +43,85 @@ void DebugMgr::Dispose() {
     Destroy(m_hierarchyViewer);
 }
 
-void DebugMgr::Create(Overlay overlay, Template from) {
-    if (this->*overlay) return;
+const DebugMgr::Slot DebugMgr::kConsole{&DebugMgr::m_debugConsole, &DebugResources::DebugConsole, false};
+const DebugMgr::Slot DebugMgr::kHierarchy{&DebugMgr::m_hierarchyViewer, &DebugResources::HierarchyViewer, false};
+const DebugMgr::Slot DebugMgr::kBattery{&DebugMgr::m_batteryReport, &DebugResources::BatteryReport, true};
+
+void DebugMgr::Create(const Slot& slot) {
+    Ref<SceneObject>& overlay = this->*slot.overlay;
+    if (overlay) return;
     const Ref<DebugResources> resources = DebugResources::Instance();
-    const Ref<SceneObject> made =
-        resources && resources.get()->*from ? (resources.get()->*from)->Instantiate() : nullptr;
-    if (!made) return;
-    if (const auto canvas = made->GetComponent<Canvas>()) canvas->camera = m_uiCamera.get();
-    this->*overlay = made;
+    const Ref<SceneObject> from = resources ? resources.get()->*slot.from : nullptr;
+    if (!from) return;
+    overlay = from->Instantiate();
+    if (const auto canvas = overlay->GetComponent<Canvas>()) canvas->camera = m_uiCamera.get();
+    if (slot.keepAcrossScenes) overlay->KeepAcrossScenes();
 }
 
-void DebugMgr::Show(Overlay overlay, Template from) {
-    Create(overlay, from);
-    if (this->*overlay) (this->*overlay)->active(true);
+void DebugMgr::Show(const Slot& slot) {
+    Create(slot);
+    if (const Ref<SceneObject>& overlay = this->*slot.overlay) overlay->active(true);
 }
 
-void DebugMgr::Hide(Overlay overlay) const {
-    if (this->*overlay) (this->*overlay)->active(false);
+void DebugMgr::Hide(const Slot& slot) const {
+    if (const Ref<SceneObject>& overlay = this->*slot.overlay) overlay->active(false);
 }
 
-void DebugMgr::Switch(Overlay overlay, Template from) {
-    if (!(this->*overlay) || !(this->*overlay)->activeInHierarchy()) {
-        Show(overlay, from);
+void DebugMgr::Switch(const Slot& slot) {
+    const Ref<SceneObject>& overlay = this->*slot.overlay;
+    if (!overlay || !overlay->activeInHierarchy()) {
+        Show(slot);
     } else {
-        Hide(overlay);
+        Hide(slot);
     }
 }
 
 void DebugMgr::CreateDebugConsole() {
-    Create(&DebugMgr::m_debugConsole, &DebugResources::DebugConsole);
+    Create(kConsole);
 }
 
 void DebugMgr::CreateHierarchyViewer() {
-    Create(&DebugMgr::m_hierarchyViewer, &DebugResources::HierarchyViewer);
+    Create(kHierarchy);
 }
 
 void DebugMgr::CreateBatteryReport() {
-    Create(&DebugMgr::m_batteryReport, &DebugResources::BatteryReport);
-    if (m_batteryReport) m_batteryReport->KeepAcrossScenes();
+    Create(kBattery);
 }
 
 void DebugMgr::ShowDebugConsole() {
-    Show(&DebugMgr::m_debugConsole, &DebugResources::DebugConsole);
+    Show(kConsole);
 }
 
 void DebugMgr::ShowHierarchyViewer() {
-    Show(&DebugMgr::m_hierarchyViewer, &DebugResources::HierarchyViewer);
+    Show(kHierarchy);
 }
 
 void DebugMgr::ShowBatteryReport() {
-    CreateBatteryReport();
-    Show(&DebugMgr::m_batteryReport, &DebugResources::BatteryReport);
+    Show(kBattery);
 }
 
 void DebugMgr::HideDebugConsole() {
-    Hide(&DebugMgr::m_debugConsole);
+    Hide(kConsole);
 }
 
 void DebugMgr::HideHierarchyViewer() {
-    Hide(&DebugMgr::m_hierarchyViewer);
+    Hide(kHierarchy);
 }
 
 void DebugMgr::HideBatteryReport() {
-    Hide(&DebugMgr::m_batteryReport);
+    Hide(kBattery);
 }
 
 void DebugMgr::DebugConsoleSwitch() {
-    Switch(&DebugMgr::m_debugConsole, &DebugResources::DebugConsole);
+    Switch(kConsole);
 }
 
 void DebugMgr::HierarchyViewerSwitch() {
-    Switch(&DebugMgr::m_hierarchyViewer, &DebugResources::HierarchyViewer);
+    Switch(kHierarchy);
 }
 
 void DebugMgr::BatteryReportSwitch() {
-    if (!m_batteryReport || !m_batteryReport->activeInHierarchy()) {
-        ShowBatteryReport();
-    } else {
-        HideBatteryReport();
-    }
+    Switch(kBattery);
 }
 
 }  // namespace QelEngine::Manager

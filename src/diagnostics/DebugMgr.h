@@ -67,13 +67,18 @@ public:
     void Dispose() override;
 
 private:
-    using Overlay = Ref<Platform::SceneObject> DebugMgr::*;
-    using Template = Ref<Platform::SceneObject> DebugResources::*;
+    /// One overlay: where the manager keeps it, its template among the resources, and whether it outlives scene loads.
+    struct Slot {
+        Ref<Platform::SceneObject> DebugMgr::* overlay;
+        Ref<Platform::SceneObject> DebugResources::* from;
+        bool keepAcrossScenes;
+    };
+    static const Slot kConsole, kHierarchy, kBattery;
 
-    void Create(Overlay overlay, Template from);
-    void Show(Overlay overlay, Template from);
-    void Hide(Overlay overlay) const;
-    void Switch(Overlay overlay, Template from);
+    void Create(const Slot& slot);
+    void Show(const Slot& slot);
+    void Hide(const Slot& slot) const;
+    void Switch(const Slot& slot);
 
     Ref<Platform::Camera> m_uiCamera;
     Ref<Platform::SceneObject> m_debugConsole;

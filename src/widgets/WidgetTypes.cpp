@@ -6,6 +6,8 @@
 #include "widgets/TextOrImage.h"
 #include "widgets/UIDragableBtn.h"
 
+namespace QelEngine {
+
 void AddWidgetTypes(Platform::TypeTable& types) {
     types.Add<SmoothSlider>("SmoothSlider");
     types.Add<TextOrImage>("TextOrImage");
@@ -13,3 +15,5 @@ void AddWidgetTypes(Platform::TypeTable& types) {
     types.Add<Dovra::UI::UIDragableBtn>("Dovra.UI.UIDragableBtn");
     types.Add<EditorTest>("EditorTest");
 }
+
+}  // namespace QelEngine

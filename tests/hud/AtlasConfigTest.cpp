@@ -98,7 +98,6 @@ TEST_F(AtlasConfigTest, LookupsAnswerNullZeroOrTheEmptyDefaults) {
     EXPECT_EQ(mng.FastGetAtlasBySpriteID(3), nullptr);
     EXPECT_EQ(mng.GetSafeAltasBySpriteID(3), mng.m_defTexAltas.get());
     EXPECT_EQ(*mng.GetAtlasNameBySpriteName("lost"), "nowhere");
-    EXPECT_EQ(mng.GetAtlasNameBySpriteName(""), nullptr);
     EXPECT_EQ(mng.FastGetAtlasBySpriteID(1), mng.GetAltas("a"));
     EXPECT_THAT(mng.GetAllSprite(), ElementsAre(mng.GetSprite("narrow"), mng.GetSprite("wide"), mng.GetSprite("lost")));
     for (const int id : {0, -1, 4, 1 << 30}) {
@@ -114,7 +113,13 @@ TEST_F(AtlasConfigTest, LookupsAnswerNullZeroOrTheEmptyDefaults) {
         EXPECT_EQ(fallback->outer, Rect{});
         EXPECT_EQ(fallback->m_nAtlasID, 0);
     }
+    // A configuration may hold records under the empty name; no lookup by name finds them.
+    mng.m_AllSprite.emplace("", std::make_shared<UISpriteInfo>(*mng.GetSprite("narrow")));
+    mng.m_TexAtlas.emplace("", std::make_shared<UITexAtlas>(*mng.GetAltas("a")));
     for (const std::string name : {"", "unknown"}) {
+        EXPECT_EQ(mng.GetAltas(name), nullptr);
+        EXPECT_EQ(mng.GetAtlasNameBySpriteName(name), nullptr);
+        EXPECT_EQ(mng.GetSpriteAtlasID(name), 0);
         EXPECT_EQ(mng.SpriteNameToID(name), 0);
         EXPECT_EQ(mng.AtlasNameToID(name), 0);
         EXPECT_EQ(mng.GetSprite(name), nullptr);

@@ -106,6 +106,7 @@ TEST_F(HUDTextParseTest, LinksCarryTheirTextDescriptionAndKind) {
         {"[7#Bob;f:x]", "Bob", "x", UIHyperlinkType::Underline_Flash},
         {"[7#Bob;Q:x]", "Bob", "x", UIHyperlinkType::None},
         {"[7#Bob;U:]", "Bob", "U:", UIHyperlinkType::None},
+        {"[7#Bob;é:x]", "Bob", "x", UIHyperlinkType::None},
         {"[7#Bob]", "Bob", "", UIHyperlinkType::None},
         {"[7#a;b;c]", "a", "b;c", UIHyperlinkType::None},
         {"[7#[FF0000]Bob[-]]", "Bob", "", UIHyperlinkType::None},

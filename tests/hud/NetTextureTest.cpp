@@ -162,6 +162,14 @@ TEST_F(NetTextureTest, TheLoadingPictureReplacesTheLastOneOnceItHasArrived) {
     StepUntil([&] { return mng.GetCurrentLoadingUrl() == server.url("/two.png"); });
     EXPECT_EQ(mng.m_TexCache.at(server.url("/one.png"))->m_nRef, 0);
     EXPECT_EQ(mng.m_TexCache.at(server.url("/two.png"))->m_nRef, 1);
+
+    // A picture that fails is let go, and the last one stays.
+    server.Answer("/three.png", {.status = 404});
+    mng.PrepareLoadingTexture(server.url("/three.png"));
+    StepUntil([&] { return !mng.m_TexCache.at(server.url("/three.png"))->m_bLoading; });
+    EXPECT_EQ(mng.GetCurrentLoadingUrl(), server.url("/two.png"));
+    EXPECT_EQ(mng.m_TexCache.at(server.url("/two.png"))->m_nRef, 1);
+    EXPECT_EQ(mng.m_TexCache.at(server.url("/three.png"))->m_nRef, 0);
 }
 
 TEST_F(NetTextureTest, ALowMemoryDeviceFetchesTheLowResolutionFileWhenTheGameplayCodeHasOne) {

@@ -69,6 +69,9 @@ TEST_F(UIFontTest, ReplacementsNeverFormALoop) {
     a->dynamicFontSize(30);
     EXPECT_EQ(b->mDynamicFontSize, 30);
     EXPECT_TRUE(b->References(a.get()));
+    const Ref<UIFont> d = NewFont("d");
+    d->replacement(a.get());
+    EXPECT_EQ(d->replacement(), a.get()) << "the loop ahead does not lead back to d";
 }
 
 TEST_F(UIFontTest, PropertiesActOnTheEndOfTheChain) {

@@ -42,7 +42,7 @@ protected:
     void Open() {
         using std::filesystem::copy_options;
         copy(QEL_SCREEN_APP, folder / "app", copy_options::recursive | copy_options::overwrite_existing);
-        AddWidgetTypes(TypeTable::Current());
+        QelEngine::AddWidgetTypes(TypeTable::Current());
         TypeTable::Current().Add<Retry>("Retry").Operation("Press", &Retry::Press);
         AppDescription::Load(folder / "app")->Start().ThrowIfFailed();
         retry = World::Current().Find<Retry>();

@@ -131,7 +131,7 @@ TEST_F(Widgets, AnAuthoredTemplateNamesTheWidgetsAndTheirFields) {
         void Open() { ++opened; }
         int opened = 0;
     };
-    AddWidgetTypes(TypeTable::Current());
+    QelEngine::AddWidgetTypes(TypeTable::Current());
     TypeTable::Current().Add<Door>("Door").Operation("Open", &Door::Open);
     folder.Write("app/Resources/Panel.prefab", R"({"components": [
             {"type": "Door"},

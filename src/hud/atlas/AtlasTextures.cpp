@@ -18,16 +18,11 @@ RunLocal<tsl::ordered_map<std::string, Ref<Texture>>> CAtlasMng::m_altasTexAlpha
 namespace {
 
 constexpr float kReleasePeriod = 5;
-constexpr float kReleaseDelay = 15;
 /// On a low-memory device, this many queued atlases are released at once.
 constexpr int kLowMemoryQueue = 6;
 constexpr float kLowMemoryPeriod = 0.1f;
 constexpr int kLowMemoryMegabytes = 1024;
 constexpr int kLowResolutionSide = 256;
-
-float Now() {
-    return static_cast<float>(Time::time());
-}
 
 /// A live texture of the map; a failed load leaves a null one, which the next query tries again.
 Ref<Texture> LiveTexture(const tsl::ordered_map<std::string, Ref<Texture>>& textures, const std::string& name) {
@@ -40,12 +35,20 @@ void SetAlpha(UITexAtlas& atlas, const Ref<Texture>& alpha) {
     if (atlas.m_material) atlas.m_material->SetTexture(CAtlasMng::kMainAlphaSlot, alpha);
 }
 
-void UnloadBundle(Ref<Bundle>& bundle) {
+}  // namespace
+
+float CAtlasMng::Now() {
+    return static_cast<float>(Time::time());
+}
+
+void CAtlasMng::UnloadBundle(Ref<Bundle>& bundle) {
     if (bundle) bundle->Unload(true);
     bundle = nullptr;
 }
 
-}  // namespace
+void CAtlasMng::AddTextureRef(const std::string& name, int add, bool immRelease) const {
+    if (m_lpFuncAddTextureRef && !name.empty()) m_lpFuncAddTextureRef(name, add, immRelease);
+}
 
 void CAtlasMng::QueryAtlasByID(int atlasId, UITexAtlas::OnLoadAtlas onLoad) {
     if (UITexAtlas* atlas = GetAtlasByID(atlasId)) QueryByAtlas(atlas, std::move(onLoad));
@@ -181,11 +184,8 @@ void CAtlasMng::RealReleaseMaterial(UITexAtlas* atlas) {
     if (!atlas) return;
     if (atlas->m_bAddAssetBundleRef) {
         atlas->m_bAddAssetBundleRef = false;
-        if (m_lpFuncAddTextureRef) {
-            for (const std::string* name : {&atlas->m_szMainResName, &atlas->m_szAlphaResName}) {
-                if (!name->empty()) m_lpFuncAddTextureRef(*name, -1, true);
-            }
-        }
+        AddTextureRef(atlas->m_szMainResName, -1, true);
+        AddTextureRef(atlas->m_szAlphaResName, -1, true);
         atlas->m_szMainResName.clear();
         atlas->m_szAlphaResName.clear();
     }

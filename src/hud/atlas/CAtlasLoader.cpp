@@ -3,10 +3,10 @@
 #include "hud/atlas/BuiltInLoad.h"
 #include "hud/atlas/CAtlasMng.h"
 #include "platform/assets/TextAsset.h"
-#include "platform/async/Time.h"
 #include "platform/async/Workers.h"
 #include "platform/base/Text.h"
 #include "platform/device/Device.h"
+#include "platform/net/WebRequest.h"
 #include "platform/scene/SceneObject.h"
 #include "resources/AssetUtility.h"
 
@@ -18,10 +18,6 @@ namespace {
 
 /// The loader leaves this long after its last task.
 constexpr float kIdleLife = 1;
-
-float Now() {
-    return static_cast<float>(Time::time());
-}
 
 /// The bundle in a downloaded body, or null when the request failed or the body is no bundle.
 Task<Ref<Bundle>> OpenBundle(WebResponse response, std::string url) {
@@ -203,11 +199,8 @@ Task<> CAtlasMng::CAtlasLoader::LoadAtlasByBundle(Weak<CAtlasMng> mng, std::shar
             atlas->m_bAddAssetBundleRef = true;
             atlas->m_szMainResName = main;
             atlas->m_szAlphaResName = alpha;
-            if (manager->m_lpFuncAddTextureRef) {
-                for (const std::string& name : {main, alpha}) {
-                    if (!name.empty()) manager->m_lpFuncAddTextureRef(name, 1, true);
-                }
-            }
+            manager->AddTextureRef(main, 1, true);
+            manager->AddTextureRef(alpha, 1, true);
         }
         const auto& textureOf = manager->m_lpFuncGetLoadTexture;
         const Ref<Texture> tex = textureOf ? textureOf(main) : nullptr;

@@ -239,7 +239,9 @@ void CAtlasMng::SerializeIterator(SerializeText& ar, std::string& key, std::shar
     value->SerializeToTxt(ar);
 }
 
+// A record stored under the empty name stays out of the lookups by name.
 UISpriteInfo* CAtlasMng::GetSprite(const std::string& name) const {
+    if (name.empty()) return nullptr;
     const auto found = m_AllSprite.find(name);
     return found != m_AllSprite.end() ? found->second.get() : nullptr;
 }
@@ -252,6 +254,7 @@ std::vector<UISpriteInfo*> CAtlasMng::GetAllSprite() const {
 }
 
 UITexAtlas* CAtlasMng::GetAltas(const std::string& name) const {
+    if (name.empty()) return nullptr;
     const auto found = m_TexAtlas.find(name);
     return found != m_TexAtlas.end() ? found->second.get() : nullptr;
 }

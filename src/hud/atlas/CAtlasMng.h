@@ -11,8 +11,8 @@
 #include "core/containers/CMyArray.h"
 #include "hud/atlas/UITexAtlas.h"
 #include "platform/async/Task.h"
+#include "platform/base/Bytes.h"
 #include "platform/base/RunLocal.h"
-#include "platform/net/WebRequest.h"
 #include "platform/scene/Component.h"
 
 class CSerialize;
@@ -244,7 +244,8 @@ public:
     /// retries). The callback is called once with the texture.
     Ref<Platform::Texture> QueryNetTexture(const std::string& url, OnLoadNetTexture onLoad, int callIndex = 0);
     void ReleaseNetTexture(const std::string& url, bool immRelease);
-    /// The loading-screen picture: the previous one is released once the new one has arrived.
+    /// The loading-screen picture: the previous one is released once the new one has arrived, and kept when the new
+    /// one fails.
     void PrepareLoadingTexture(const std::string& url);
     const std::string& GetCurrentLoadingUrl() const { return m_szLoadingUrl; }
     void OnLoadLoadingTexture(const std::string& url, const Ref<Platform::Texture>& tex, bool delayLoad);
@@ -308,6 +309,15 @@ public:
     static RunLocal<tsl::ordered_map<std::string, Ref<Platform::Texture>>> m_altasTexAlpha;
 
 private:
+    /// An idle atlas or URL texture goes this many seconds after its last release.
+    static constexpr float kReleaseDelay = 15;
+
+    /// Engine time in seconds: the clock of the release pass and of the loader.
+    static float Now();
+    /// Unloads the bundle together with what was loaded from it, and forgets it.
+    static void UnloadBundle(Ref<Platform::Bundle>& bundle);
+    /// Adds or drops a reference on a resource of the hook route; nothing without the hook or without a name.
+    void AddTextureRef(const std::string& name, int add, bool immRelease) const;
     int ObjectStamp() const { return GetAllSpriteNumb() + GetAllAtlasNumb() + 10; }
     std::shared_ptr<UITexAtlas> RecordOf(const UITexAtlas* atlas) const;
     /// On a low-memory device, an atlas that may and is larger than 256 pixels takes its low-resolution files.

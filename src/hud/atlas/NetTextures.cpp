@@ -1,24 +1,13 @@
 // The atlas manager's textures by URL: a cache of counted entries, released by the pass once idle.
 #include "hud/atlas/CAtlasMng.h"
-#include "platform/async/Time.h"
 
 using namespace Platform;
 
 namespace {
 
-constexpr float kReleaseDelay = 15;
 /// On a low-memory device, a cache of this many entries releases its idle ones at once.
 constexpr std::size_t kLowMemoryEntries = 3;
 constexpr float kSceneSwitchPause = 60;
-
-float Now() {
-    return static_cast<float>(Time::time());
-}
-
-void UnloadBundle(Ref<Bundle>& bundle) {
-    if (bundle) bundle->Unload(true);
-    bundle = nullptr;
-}
 
 }  // namespace
 
@@ -75,7 +64,9 @@ void CAtlasMng::PrepareLoadingTexture(const std::string& url) {
 }
 
 void CAtlasMng::OnLoadLoadingTexture(const std::string& url, const Ref<Texture>& tex, bool /*delayLoad*/) {
-    if (!tex) {
+    // A picture that failed arrives as the placeholder; the last one that came stays on the screen.
+    const CUITextureCache* entry = CachedTexture(url);
+    if (!tex || !entry || !entry->m_bValidTexture) {
         ReleaseNetTexture(url, false);
         return;
     }
@@ -105,8 +96,7 @@ void CAtlasMng::ReleaseTextureCache(bool switchScene) {
 void CAtlasMng::ImmReleaseCacheTexture(CUITextureCache& entry) {
     if (entry.m_bQueryAssetBundleRef) {
         entry.m_bQueryAssetBundleRef = false;
-        if (m_lpFuncAddTextureRef) m_lpFuncAddTextureRef(entry.m_szResName, -1, true);
-        entry.m_tex = nullptr;
+        AddTextureRef(entry.m_szResName, -1, true);
     }
     UnloadBundle(entry.m_mainBundle);
     entry.m_tex = nullptr;
@@ -153,11 +143,10 @@ void CAtlasMng::OnLoadOtherTexture(const std::string& url, const Ref<Bundle>& bu
 
 void CAtlasMng::OnLoadOtherTextureByAssetBundle(const std::string& url, const std::string& resName,
                                                 const Ref<Texture>& tex) {
-    if (m_lpFuncAddTextureRef) m_lpFuncAddTextureRef(resName, 1, false);
+    AddTextureRef(resName, 1, false);
     CUITextureCache* cached = CachedTexture(url);
     CUITextureCache& entry = cached ? *cached : NewIdleEntry(url, tex);
-    if (cached && entry.m_bQueryAssetBundleRef && m_lpFuncAddTextureRef)
-        m_lpFuncAddTextureRef(entry.m_szResName, -1, true);
+    if (cached && entry.m_bQueryAssetBundleRef) AddTextureRef(entry.m_szResName, -1, true);
     entry.m_szResName = resName;
     entry.m_bQueryAssetBundleRef = true;
     entry.m_bFromAssets = false;

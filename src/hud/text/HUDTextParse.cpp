@@ -359,19 +359,21 @@ int HUDTextParse::ParseLink(int i) {
     const int textEnd = semicolon >= 0 ? semicolon : close;
     const std::u16string_view all(m_szText);
     std::u16string link(all.substr(start, textEnd - start));
-    std::string desc = semicolon >= 0 ? ToUtf8(all.substr(semicolon + 1, close - semicolon - 1)) : std::string();
+    // Counted in characters, as the kind letter may stand before a description in any script.
+    std::u16string_view desc =
+        semicolon >= 0 ? all.substr(semicolon + 1, close - semicolon - 1) : std::u16string_view();
 
     UIHyperlinkType type = UIHyperlinkType::None;
-    if (desc.size() >= 3 && desc[1] == ':') {
-        const char kind = desc[0];
-        if (kind == 'U' || kind == 'u') type = UIHyperlinkType::Underline;
-        if (kind == 'F' || kind == 'f') type = UIHyperlinkType::Underline_Flash;
-        desc.erase(0, 2);
+    if (desc.size() >= 3 && desc[1] == u':') {
+        const char16_t kind = desc[0];
+        if (kind == u'U' || kind == u'u') type = UIHyperlinkType::Underline;
+        if (kind == u'F' || kind == u'f') type = UIHyperlinkType::Underline_Flash;
+        desc.remove_prefix(2);
     }
     if (link.find(u'[') == std::u16string::npos) {
-        push_link(link, desc, i, type);
+        push_link(link, ToUtf8(desc), i, type);
     } else {
-        ScaleLinkColor(link, desc, type, i);
+        ScaleLinkColor(link, ToUtf8(desc), type, i);
     }
     return close + 1;
 }

@@ -98,9 +98,9 @@ void UIFont::replacement(UIFont* value) {
     if (value == this) value = nullptr;
     if (mReplacement.get() == value) return;
     // A chain that leads back here would close a loop: the font in it that points here lets go.
-    for (UIFont* font = value; font; font = font->mReplacement.get()) {
+    for (const UIFont* font : value ? value->chain() : std::vector<const UIFont*>()) {
         if (font->mReplacement.get() == this) {
-            font->replacement(nullptr);
+            const_cast<UIFont*>(font)->replacement(nullptr);
             break;
         }
     }

@@ -188,9 +188,9 @@ void UIPrefabLoader::Register(const std::string& lowerName, const Ref<Object>& a
 void UIPrefabLoader::Serialize(SerializeText& ar) {
     std::uint8_t version = 0;
     ar.ReadWriteValue("Version", version);
-    ar.SerializeArray("ChildCount", m_UIPrefabName, "name");
-    ar.SerializeArray("DependCount", m_DependPrefabName, "name");
-    ar.SerializeArray("FontCount", m_FontPrefabName, "name");
+    ar.SerializeArray("ChildCount", m_UIPrefabName, SerializePrefabName);
+    ar.SerializeArray("DependCount", m_DependPrefabName, SerializePrefabName);
+    ar.SerializeArray("FontCount", m_FontPrefabName, SerializePrefabName);
 }
 
 void UIPrefabLoader::ReadFrom(ByteView bytes) {

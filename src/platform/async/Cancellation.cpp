@@ -14,10 +14,6 @@ void CancellationToken::Register(Action callback) const {
     }
 }
 
-void CancellationToken::Unregister(const Action& callback) const {
-    if (m_state) std::erase(m_state->callbacks, callback);
-}
-
 CancellationSource::CancellationSource() {
     m_token.m_state = std::make_shared<CancellationToken::State>();
 }

@@ -27,7 +27,6 @@ public:
 
     /// The callback runs inside Cancel, or at once when that was already called.
     void Register(Action callback) const;
-    void Unregister(const Action& callback) const;
 
     bool operator==(const CancellationToken&) const = default;
 

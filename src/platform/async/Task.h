@@ -111,8 +111,6 @@ public:
         Detail::Resume(std::exchange(m_state->waiters, {}));
     }
 
-    void SetCancelled() const { SetException(std::make_exception_ptr(OperationCanceled())); }
-
 private:
     std::shared_ptr<Detail::TaskStateOf<T>> m_state = std::make_shared<Detail::TaskStateOf<T>>();
 };

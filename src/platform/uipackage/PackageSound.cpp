@@ -4,9 +4,9 @@
 
 namespace Platform {
 
-PackageSound::PackageSound(LeasePtr<AudioClip> lease) : _qelLoader(std::move(lease)) {
-    if (!_qelLoader) throw std::invalid_argument("a UI package's wrapper needs a lease, not null");
-    m_nativeClip = _qelLoader->GetAssetForce();
+PackageSound::PackageSound(const LeasePtr<AudioClip>& lease) {
+    if (!lease) throw std::invalid_argument("a UI package's wrapper needs a lease, not null");
+    m_nativeClip = lease->GetAssetForce();
 }
 
 void PackageSound::Unload() {

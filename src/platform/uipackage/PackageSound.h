@@ -10,12 +10,10 @@ class PackageSound {
 public:
     PackageSound() = default;
     /// Takes the lease's present clip. Throws without a lease.
-    explicit PackageSound(LeasePtr<AudioClip> lease);
+    explicit PackageSound(const LeasePtr<AudioClip>& lease);
 
     /// Null when none has come, and once unloaded.
     const Ref<AudioClip>& nativeClip() const { return m_nativeClip; }
-    /// The lease this was built from, or null.
-    const LeasePtr<AudioClip>& qelLoader() const { return _qelLoader; }
 
     AssetDestroyMethod destroyMethod = AssetDestroyMethod::Destroy;
 
@@ -25,7 +23,6 @@ public:
 
 private:
     Ref<AudioClip> m_nativeClip;
-    LeasePtr<AudioClip> _qelLoader;
 };
 
 }  // namespace Platform

@@ -45,8 +45,6 @@ public:
     const Ref<Texture>& nativeTexture() const { return m_nativeTexture; }
     const Ref<Texture>& alphaTexture() const { return m_alphaTexture; }
     Rect region() const { return m_region; }
-    /// The lease whose texture this shows; null when the texture did not come from one.
-    const LeasePtr<Texture>& texture2DLoader() const { return _texture2DLoader; }
 
     AssetDestroyMethod destroyMethod = AssetDestroyMethod::Destroy;
 
