@@ -98,7 +98,8 @@ void UIFont::replacement(UIFont* value) {
     if (value == this) value = nullptr;
     if (mReplacement.get() == value) return;
     // A chain that leads back here would close a loop: the font in it that points here lets go.
-    for (const UIFont* font : value ? value->chain() : std::vector<const UIFont*>()) {
+    const Chain ahead = value ? value->chain() : Chain();
+    for (const UIFont* font : ahead) {
         if (font->mReplacement.get() == this) {
             const_cast<UIFont*>(font)->replacement(nullptr);
             break;
