@@ -52,7 +52,6 @@ void VirtualCamera::OnLateFrame() {
         noise->Advance(Time::deltaTime());
         center += noise->Offset();
     }
-    m_viewCenter = center;
     const Ref<Transform> moved = camera->transform();
     moved->position({center, moved->position().z});
 }

@@ -61,13 +61,8 @@ public:
     /// The camera that is driven; none while unset.
     Weak<Camera> output;
 
-    /// Where the view's centre is after confinement and shake, as the output camera last took it.
-    Vector2 viewCenter() const { return m_viewCenter; }
-
 private:
     void OnLateFrame() override;
-
-    Vector2 m_viewCenter;
 };
 
 }  // namespace Platform

@@ -53,10 +53,6 @@ void Material::SetFloat(std::string_view name, float value) {
     Entry(m_floats, name) = value;
 }
 
-void Material::DisableKeyword(std::string_view keyword) {
-    if (const auto found = m_keywords.find(keyword); found != m_keywords.end()) m_keywords.erase(found);
-}
-
 bool Material::drawable() const {
     for (const auto& [slot, texture] : m_textures) {
         if (texture.destroyed()) return false;

@@ -42,7 +42,6 @@ public:
     const Keywords& keywords() const { return m_keywords; }
     bool IsKeywordEnabled(std::string_view keyword) const { return m_keywords.contains(keyword); }
     void EnableKeyword(std::string_view keyword) { m_keywords.emplace(keyword); }
-    void DisableKeyword(std::string_view keyword);
 
     /// Has a shader, and none of its textures has been destroyed. Any other material draws nothing.
     bool drawable() const;
