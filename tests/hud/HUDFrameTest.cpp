@@ -55,10 +55,18 @@ bool CanCountAllocations() {
 class HUDFrameTest : public Testing::HudTest {
 protected:
     HUDFrameTest() : HudTest(kSettings, Sprites()) {
+        AddUnits(6);
+        HUDTalk::HUDTalkRender::Instance().ShowTalk(units[1], "Over here!", 0, 1000, 0);
+    }
+
+    /// Units in rows of six, each with a health bar and an outlined name.
+    void AddUnits(int count) {
         auto& titles = HUDTitleInfo::HUDTitleRender::Instance();
-        for (int i = 0; i < 6; ++i) {
+        for (int added = 0; added < count; ++added) {
+            const int i = static_cast<int>(units.size());
             units.push_back(SceneObject::Create("Unit")->transform());
-            units.back()->localPosition = {static_cast<float>(i) - 3, 0, static_cast<float>(i % 3)};
+            units.back()->localPosition = {static_cast<float>(i % 6) - 3, static_cast<float>(i / 6) * 0.5f,
+                                           static_cast<float>(i % 3)};
             HUDTitleInfo& title = *titles.GetTitle(titles.RegisterTitle(units.back(), 0, i == 0));
             title.BeginTitle();
             title.PushBlood(HUDBloodType::Blood_Red, 0.5f);
@@ -67,14 +75,18 @@ protected:
             title.PushTitle("Ogre " + std::to_string(i), HUDTilteType::MonsterName, 0);
             title.EndTitle();
         }
-        HUDTalk::HUDTalkRender::Instance().ShowTalk(units[1], "Over here!", 0, 1000, 0);
+    }
+
+    static std::size_t TitleDraws() {
+        return HUDTitleInfo::HUDTitleRender::Instance().GetCmdBuffer()->commands().size();
     }
 
     /// Every unit moving, and numbers coming as others expire.
     void BattleFrame() {
         ++frame;
         for (std::size_t i = 0; i < units.size(); ++i) {
-            units[i]->localPosition.x = static_cast<float>(i) - 3 + 0.3f * std::sin(0.1f * static_cast<float>(frame));
+            units[i]->localPosition.x =
+                static_cast<float>(i % 6) - 3 + 0.3f * std::sin(0.1f * static_cast<float>(frame));
         }
         const Vector3 at = units[static_cast<std::size_t>(frame) % units.size()]->position();
         HUDNumberRender::Instance().AddHudNumber({at.x, at.y}, HUDNumberRenderType::HUD_NORMAL_PHYSICDAMAGE,
@@ -96,6 +108,16 @@ TEST_F(HUDFrameTest, AWarmFrameAllocatesNothing) {
     s_counting = false;
     EXPECT_EQ(s_allocations.load(), 0);
     EXPECT_EQ(HUDVertex::s_nVertexID(), quadsMade) << "the expired numbers' quads are used again";
+}
+
+TEST_F(HUDFrameTest, DrawsFollowTheAtlasesNotTheTitles) {
+    for (int warm = 0; warm < 30; ++warm) BattleFrame();
+    const std::size_t draws = TitleDraws();
+    EXPECT_GE(draws, 3u) << "bars and the bubble's back, glyphs of the titles, glyphs of the bubble";
+
+    AddUnits(60);
+    for (int warm = 0; warm < 30; ++warm) BattleFrame();
+    EXPECT_EQ(TitleDraws(), draws);
 }
 
 }  // namespace
