@@ -93,9 +93,8 @@ TEST_F(HeadlessTest, APassDrawsForItsOwnCameraAndUploadsOnlyWhatChanged) {
     Step();
     EXPECT_EQ(Counted().uploads, steady) << "the indices it has already";
 
-    std::vector<Vector3> positions(4, {3, 3, 0});
-    std::vector<Vector2> offsets(4, {1, 1});
-    overlay->meshes[1]->SwapPositionsAndUv2(positions, offsets);
+    std::ranges::fill(overlay->meshes[1]->EditPositions(), Vector3(3, 3, 0));
+    std::ranges::fill(overlay->meshes[1]->EditUv2(), Vector2(1, 1));
     Step();
     EXPECT_EQ(Counted().uploadedBytes, steadyBytes + 4 * (sizeof(Vector3) + sizeof(Vector2)));
 }

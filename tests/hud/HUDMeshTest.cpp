@@ -83,7 +83,7 @@ TEST_F(HUDMeshTest, QuadsThatOnlyMovedRewriteTheirPlacesAndKeepTheirLook) {
     quads[1]->WorldPos = {7, 8, 9};
     quads[1]->Scale = 2;
     quads[1]->Offset = {1, 0};
-    mesh.QuadsMoved();
+    mesh.QuadMoved(*quads[1]);
     mesh.UpdateLogic();
     EXPECT_EQ(mesh.m_Mesh->TakeChangedChannels(), Mesh::kPositions | Mesh::kUv2);
     for (int corner = 4; corner < 8; ++corner) EXPECT_EQ(mesh.m_Mesh->positions()[corner], Vector3(7, 8, 9));
@@ -95,7 +95,7 @@ TEST_F(HUDMeshTest, QuadsThatOnlyMovedRewriteTheirPlacesAndKeepTheirLook) {
     quads[2]->uvRU = {0.75f, 0.75f};
     mesh.VertexDirty();
     quads[2]->WorldPos = {1, 1, 1};
-    mesh.QuadsMoved();
+    mesh.QuadMoved(*quads[2]);
     mesh.UpdateLogic();
     EXPECT_EQ(mesh.m_Mesh->uv()[8], Vector2(0.75f, 0.75f));
     EXPECT_EQ(mesh.m_Mesh->positions()[8], Vector3(1, 1, 1));
@@ -103,11 +103,18 @@ TEST_F(HUDMeshTest, QuadsThatOnlyMovedRewriteTheirPlacesAndKeepTheirLook) {
 
     // So does a quad that left: the slots close before anything is written.
     mesh.EraseHUDVertex(quads[0]);
-    mesh.QuadsMoved();
+    mesh.QuadMoved(*quads[1]);
     mesh.UpdateLogic();
     EXPECT_EQ(mesh.m_Mesh->positions()[0], Vector3(7, 8, 9));
     EXPECT_EQ(mesh.m_Mesh->positions()[4], Vector3(1, 1, 1));
     EXPECT_EQ(mesh.m_Mesh->uv()[4], Vector2(0.75f, 0.75f));
+
+    // The collapsed tail follows the last quad.
+    quads[2]->WorldPos = {5, 5, 5};
+    mesh.QuadMoved(*quads[2]);
+    mesh.UpdateLogic();
+    for (int vertex = 4; vertex < 12; ++vertex) EXPECT_EQ(mesh.m_Mesh->positions()[vertex], Vector3(5, 5, 5)) << vertex;
+    EXPECT_EQ(mesh.m_Mesh->positions()[0], Vector3(7, 8, 9));
 }
 
 TEST_F(HUDMeshTest, ErasingTwiceOrFromAnotherMeshChangesNothing) {

@@ -205,8 +205,8 @@ inline void PlaceQuad(const HUDVertex& v, Vector2 screenScale, Vector3* position
 }
 
 /// The unused tail of a buffer as copies of the last vertex in use, so that its quads collapse into one point.
-template <class Value>
-void CollapseTail(std::vector<Value>& buffer, int used) {
+template <class Buffer>
+void CollapseTail(Buffer&& buffer, int used) {
     if (used > 0 && used < std::ssize(buffer)) std::fill(buffer.begin() + used, buffer.end(), buffer[used - 1]);
 }
 
@@ -344,16 +344,17 @@ void HUDMesh::UpdateLogic() {
     if (!mDirty) return;
     mDirty = false;
     const bool movedOnly = std::exchange(mMovedOnly, false);
+    const bool lastMoved = std::exchange(mLastMoved, false);
     if (mHaveNullVertex) {
         m_SpriteVertex.ClearNullItem();
         mHaveNullVertex = false;
     }
-    // Moved quads keep the mesh's texture coordinates, colours and indices, which the last refresh left there.
-    if (movedOnly && m_Mesh && m_Mesh->vertexCount() == m_nCapacity && std::ssize(mVerts.buffer) == m_nCapacity &&
-        std::ssize(mOffset.buffer) == m_nCapacity) {
-        UpdatePlaces();
-    } else {
+    // Quads that only moved are in the engine mesh already, which still holds everything else of the last refresh.
+    if (!movedOnly) {
         UpdateMesh();
+    } else if (lastMoved) {
+        CollapseTail(m_Mesh->EditPositions(), 4 * m_SpriteVertex.size);
+        CollapseTail(m_Mesh->EditUv2(), 4 * m_SpriteVertex.size);
     }
     OnLoadHudAtlas();
     m_nOldSpriteNumb = m_SpriteVertex.size;
@@ -397,16 +398,16 @@ void HUDMesh::PrepareWrite(int nVertexNumb) {
     mCols.CleanPreWrite(nVertexNumb);
 }
 
-void HUDMesh::UpdatePlaces() {
-    const int quads = m_SpriteVertex.size;
-    const Vector2 screenScale(*s_fCameraScaleX, *s_fCameraScaleY);
-    Vector3* positions = mVerts.buffer.data();
-    Vector2* offsets = mOffset.buffer.data();
-    for (int i = 0; i < quads; ++i, positions += 4, offsets += 4)
-        PlaceQuad(*m_SpriteVertex.buffer[static_cast<std::size_t>(i)], screenScale, positions, offsets);
-    CollapseTail(mVerts.buffer, 4 * quads);
-    CollapseTail(mOffset.buffer, 4 * quads);
-    m_Mesh->SwapPositionsAndUv2(mVerts.buffer, mOffset.buffer);
+void HUDMesh::QuadMoved(const HUDVertex& v) {
+    const int slot = v.m_hudVertexIndex;
+    const bool inPlace = (!mDirty || mMovedOnly) && m_Mesh && m_Mesh->vertexCount() == m_nCapacity &&
+                         4 * m_SpriteVertex.size <= m_nCapacity && slot >= 0 && slot < m_SpriteVertex.size &&
+                         m_SpriteVertex[slot] == &v;
+    if (!inPlace) return VertexDirty();
+    mDirty = mMovedOnly = true;
+    const auto at = static_cast<std::size_t>(4 * slot);
+    PlaceQuad(v, {*s_fCameraScaleX, *s_fCameraScaleY}, &m_Mesh->EditPositions()[at], &m_Mesh->EditUv2()[at]);
+    if (slot == m_SpriteVertex.size - 1) mLastMoved = true;
 }
 
 void HUDMesh::FillVertex() {

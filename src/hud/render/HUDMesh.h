@@ -140,12 +140,10 @@ public:
         mDirty = true;
         mMovedOnly = false;
     }
-    /// As VertexDirty, when the quads kept their order and look and only their places changed: their anchors,
-    /// scales, offsets or moves. The next refresh then rewrites positions and offsets alone.
-    void QuadsMoved() {
-        if (!mDirty) mMovedOnly = true;
-        mDirty = true;
-    }
+    /// Takes the new place (anchor, scale, offset or move) of one of its quads that kept its look. When the engine
+    /// mesh holds the quads as they were last refreshed, the quad's corners are written into it at once, while the
+    /// quad is at hand, and the refresh has nothing left to write; otherwise as VertexDirty.
+    void QuadMoved(const HUDVertex& v);
     bool IsDirty() const { return mDirty; }
     int SpriteNumb() const { return m_SpriteVertex.size; }
     int OldSpriteNumb() const { return m_nOldSpriteNumb; }
@@ -154,8 +152,6 @@ public:
     /// Refreshes the engine mesh when the quads changed.
     void UpdateLogic();
     void UpdateMesh();
-    /// The refresh of a mesh whose quads only moved: positions and offsets are written and taken, nothing else.
-    void UpdatePlaces();
     void FillVertex();
     void PrepareWrite(int nVertexNumb);
     void AdjustIndexs(int nVertexCount);
@@ -183,8 +179,10 @@ public:
     int mAtlasID = 0;
     bool mDirty = false;
     bool mHaveNullVertex = false;
-    /// Every change since the last refresh was a move of the quads (QuadsMoved).
+    /// Every change since the last refresh was a move of quads, already written into the engine mesh (QuadMoved).
     bool mMovedOnly = false;
+    /// The last quad moved, and the collapsed tail behind it is to follow.
+    bool mLastMoved = false;
     Platform::Vector2 vOffset;
 
     static RunLocal<Ref<Platform::Camera>> s_mainCamera;

@@ -62,7 +62,7 @@ void HUDTitleBase::OnChangeScreenPos() {
         v->ScreenPos = screenPos;
         v->Scale = scale;
         v->WorldPos = anchor;
-        if (v->hudMesh) v->hudMesh->QuadsMoved();
+        if (v->hudMesh) v->hudMesh->QuadMoved(*v);
     }
 }
 

@@ -21,12 +21,6 @@ void Mesh::SwapVertices(std::vector<Vector3>& positions, std::vector<Vector2>& u
     Changed(kPositions | kUv | kUv2 | kColors);
 }
 
-void Mesh::SwapPositionsAndUv2(std::vector<Vector3>& positions, std::vector<Vector2>& uv2) {
-    m_positions.swap(positions);
-    m_uv2.swap(uv2);
-    Changed(kPositions | kUv2);
-}
-
 void Mesh::Clear() {
     positions({});
     uv({});

@@ -49,8 +49,16 @@ public:
     /// anew every frame then moves no bytes to take them.
     void SwapVertices(std::vector<Vector3>& positions, std::vector<Vector2>& uv, std::vector<Vector2>& uv2,
                       std::vector<Color32>& colors);
-    /// As SwapVertices, for a mesh whose quads moved but kept their look: the other channels stay as they are.
-    void SwapPositionsAndUv2(std::vector<Vector3>& positions, std::vector<Vector2>& uv2);
+    /// The positions or second texture coordinates to be changed in place, as many as there are; only that channel
+    /// is taken again.
+    std::span<Vector3> EditPositions() {
+        Changed(kPositions);
+        return m_positions;
+    }
+    std::span<Vector2> EditUv2() {
+        Changed(kUv2);
+        return m_uv2;
+    }
 
     /// The channels changed since the last call, which forgets them. A device copy calls it as it takes the mesh.
     std::uint8_t TakeChangedChannels() const { return std::exchange(m_changedChannels, 0); }
