@@ -149,7 +149,7 @@ private:
             title->SetBloodPos(1);
             title->ShowTitle(true);
         }
-        Say(unit, unit.enemy ? "[FF7050]Is that all?[-]" : "Back on my feet!");
+        Say(unit, unit.enemy ? "[FF7050]Is that all?[-]" : "Up again!");
     }
 
     void OnHurt(const UnitHurt& hurt) {
