@@ -19,8 +19,8 @@ namespace Testing {
 void ServeTheSample(TestServer& server, const TempFolder& folder);
 
 /// The real programs on a copy of the sample, each in a process of its own: qel-content publishes and serves, and
-/// qel-launcher plays, without a display. The published gameplay code is the probe, which writes the two assets of
-/// each version that it reads; so a test sees which content a start has reached.
+/// qel-launcher plays, without a display or in a window. The published gameplay code is the probe, which writes the two
+/// assets of each version that it reads, so that a test sees which content a start has reached; or the sample's own.
 ///
 ///     Serve();
 ///     Publish("1");
