@@ -1,6 +1,7 @@
 // A short battle on the runtime, as gameplay code uses it: a knight and a slime trade blows with an ogre. The model
 // keeps the units' health, a command lands a hit, the HUD system turns hits into plates, bars and numbers, timers
-// pace the fight, and a tap on a unit hits it and shakes the camera.
+// pace the fight, and a tap on a unit hits it and shakes the camera. A unit that falls gets up again a little later,
+// so the fight goes on for as long as the app runs.
 
 #include "Battle.h"
 
@@ -44,6 +45,8 @@ struct Unit {
     bool enemy;
     Ref<Transform> body;
     int titleId = 0;
+    /// Fallen, until it gets up again.
+    bool down = false;
 };
 
 enum class Blow { Hit, Crit, Heal, Miss };
@@ -55,10 +58,24 @@ struct UnitHurt {
     Blow blow;
 };
 
+/// A bubble over the unit for the settings' time.
+void Say(const Unit& unit, const std::string& text) {
+    HUDTalk::HUDTalkRender::Instance().ShowTalk(unit.body, text, 1.0f, 0, 0);
+}
+
+/// A unit has lost the last of its health, or has got up again with all of it.
+struct UnitFell {
+    int unit;
+};
+struct UnitBack {
+    int unit;
+};
+
 struct IBattleModel : virtual IModel {
     virtual std::vector<Unit>& units() = 0;
-    /// Answers the health left.
+    /// Answers the health left. A unit left with none is down.
     virtual int Hurt(int unit, int damage) = 0;
+    virtual void GetUp(int unit) = 0;
 };
 
 class BattleModel : public AbstractModel, public IBattleModel {
@@ -67,7 +84,14 @@ class BattleModel : public AbstractModel, public IBattleModel {
     int Hurt(int unit, int damage) override {
         Unit& target = m_units[static_cast<std::size_t>(unit)];
         target.health = std::clamp(target.health - damage, 0, target.maxHealth);
+        target.down = target.health == 0;
         return target.health;
+    }
+
+    void GetUp(int unit) override {
+        Unit& target = m_units[static_cast<std::size_t>(unit)];
+        target.health = target.maxHealth;
+        target.down = false;
     }
 
     void OnInit() override {
@@ -102,7 +126,31 @@ public:
     }
 
 private:
-    void OnInit() override { RegisterEvent<UnitHurt>({this, &HudSystem::OnHurt}); }
+    void OnInit() override {
+        RegisterEvent<UnitHurt>({this, &HudSystem::OnHurt});
+        RegisterEvent<UnitFell>({this, &HudSystem::OnFell});
+        RegisterEvent<UnitBack>({this, &HudSystem::OnBack});
+    }
+
+    HUDTitleInfo* TitleOf(int unit) const {
+        const Unit& of = GetModel<IBattleModel>()->units()[static_cast<std::size_t>(unit)];
+        return HUDTitleInfo::HUDTitleRender::Instance().GetTitle(of.titleId);
+    }
+
+    void OnFell(const UnitFell& fell) {
+        const Unit& unit = GetModel<IBattleModel>()->units()[static_cast<std::size_t>(fell.unit)];
+        if (HUDTitleInfo* title = TitleOf(fell.unit)) title->ShowTitle(false);
+        HUDTalk::HUDTalkRender::Instance().EraseTalk(unit.body);
+    }
+
+    void OnBack(const UnitBack& back) {
+        const Unit& unit = GetModel<IBattleModel>()->units()[static_cast<std::size_t>(back.unit)];
+        if (HUDTitleInfo* title = TitleOf(back.unit)) {
+            title->SetBloodPos(1);
+            title->ShowTitle(true);
+        }
+        Say(unit, unit.enemy ? "[FF7050]Is that all?[-]" : "Up again!");
+    }
 
     void OnHurt(const UnitHurt& hurt) {
         const Unit& unit = GetModel<IBattleModel>()->units()[static_cast<std::size_t>(hurt.unit)];
@@ -129,15 +177,20 @@ class Battle : public Architecture<Battle> {
     }
 };
 
-/// One blow: the target loses health, a heal gives some back, and a miss changes nothing.
+/// One blow: the target loses health, a heal gives some back, and a miss changes nothing. A unit that is down takes
+/// none.
 class Strike : public AbstractCommand {
 public:
     Strike(int target, int damage, Blow blow) : m_target(target), m_damage(damage), m_blow(blow) {}
 
 private:
     Task<> OnExecute() override {
-        if (m_blow != Blow::Miss) GetModel<IBattleModel>()->Hurt(m_target, m_blow == Blow::Heal ? -m_damage : m_damage);
+        const auto model = GetModel<IBattleModel>();
+        if (model->units()[static_cast<std::size_t>(m_target)].down) co_return;
+        const int change = m_blow == Blow::Miss ? 0 : m_blow == Blow::Heal ? -m_damage : m_damage;
+        const int left = model->Hurt(m_target, change);
         SendEvent(UnitHurt{m_target, m_damage, m_blow});
+        if (left == 0) SendEvent(UnitFell{m_target});
         co_return;
     }
 
@@ -145,16 +198,39 @@ private:
     Blow m_blow;
 };
 
+/// A fallen unit gets up with all its health.
+class GetUp : public AbstractCommand {
+public:
+    explicit GetUp(int unit) : m_unit(unit) {}
+
+private:
+    Task<> OnExecute() override {
+        GetModel<IBattleModel>()->GetUp(m_unit);
+        SendEvent(UnitBack{m_unit});
+        co_return;
+    }
+
+    int m_unit;
+};
+
 /// Builds the field, paces the fight and answers taps.
 class BattleField : public Component, public IController {
+    static constexpr float kBlowSeconds = 0.45f;
+    /// How long a fallen unit stays down.
+    static constexpr float kDownSeconds = 3;
+    /// The turns count round, as the kinds of blow come round again after this many: 3 x 5 x 7 x 11.
+    static constexpr int kRhythm = 1155;
+    static constexpr int kOgre = 2;
+
     IArchitecture* GetArchitecture() const override { return Battle::Interface(); }
 
     void OnCreate() override {
         HideLauncher();
         MakeCamera();
-        LoadArt();
-        m_blows = QelTimer::Interval(0.45f, {this, &BattleField::NextBlow}, false);
+        RegisterEvent<UnitFell>({this, &BattleField::OnFell});
+        RegisterEvent<UnitBack>({this, &BattleField::OnBack});
         if (auto* input = GameManager::Input()) input->AddListener({}, {}, {}, {this, &BattleField::OnTap});
+        LoadArt();
     }
 
     void OnDestroy() override {
@@ -212,6 +288,11 @@ class BattleField : public Component, public IController {
             GetModel<IBattleModel>()->units()[0].body,
             "For the [FFD040]Brume[-]! [6#1;30;30] Tap a foe [4#" + std::to_string(SwordIcon()) + ";24;24] to strike.",
             1.0f, 30, 0);
+        // The fight's rhythm starts once everyone stands on the field.
+        m_blows = QelTimer::Interval(kBlowSeconds, {this, &BattleField::NextBlow}, false);
+        const std::vector<Unit>& units = GetModel<IBattleModel>()->units();
+        Console::Info(
+            fmt::format("battle begins: {} and {} against {}", units[0].name, units[1].name, units[kOgre].name));
     }
 
     /// The sprite animations of the HUD, from the package.
@@ -238,24 +319,28 @@ class BattleField : public Component, public IController {
         return mng ? mng->SpriteNameToID("icon_sword") : 0;
     }
 
-    /// The fight's own rhythm: the heroes hit the ogre, the ogre hits back, and now and then the slime heals.
+    /// The fight's own rhythm: the heroes hit the ogre, the ogre hits back, and now and then the slime heals. The
+    /// first crit is the fifth blow, the first heal the seventh and the first miss the eleventh.
     void NextBlow() {
-        const std::vector<Unit>& units = GetModel<IBattleModel>()->units();
-        if (units.empty() || !units.back().body) return;
-        ++m_turn;
+        m_turn = m_turn % kRhythm + 1;
         if (m_turn % 7 == 0) {
             SendCommand<Strike>(1, 120 + m_turn % 3 * 40, Blow::Heal);
         } else if (m_turn % 11 == 0) {
-            SendCommand<Strike>(2, 0, Blow::Miss);
+            SendCommand<Strike>(kOgre, 0, Blow::Miss);
         } else if (m_turn % 3 == 0) {
             SendCommand<Strike>(m_turn % 2, 60 + m_turn * 7 % 90, Blow::Hit);
         } else if (m_turn % 5 == 0) {
-            SendCommand<Strike>(2, 12345, Blow::Crit);
+            SendCommand<Strike>(kOgre, 12345, Blow::Crit);
         } else {
-            SendCommand<Strike>(2, 800 + m_turn * 37 % 700, Blow::Hit);
+            SendCommand<Strike>(kOgre, 800 + m_turn * 37 % 700, Blow::Hit);
         }
         // The ogre rallies when it is nearly down, so the fight goes on.
-        if (GetModel<IBattleModel>()->units()[2].health < 15000) SendCommand<Strike>(2, 30000, Blow::Heal);
+        const Unit& ogre = GetModel<IBattleModel>()->units()[kOgre];
+        if (!ogre.down && ogre.health < 15000) {
+            SendCommand<Strike>(kOgre, 30000, Blow::Heal);
+            Say(ogre, "[FF7050]Not yet![-]");
+            Console::Info(fmt::format("battle: {} rallies", ogre.name));
+        }
     }
 
     void OnTap() {
@@ -264,12 +349,26 @@ class BattleField : public Component, public IController {
         const std::vector<Unit>& units = GetModel<IBattleModel>()->units();
         for (const Ref<SceneObject>& hit : input->GetHitObjects("")) {
             for (std::size_t i = 0; i < units.size(); ++i) {
-                if (units[i].body != hit->transform()) continue;
+                if (units[i].body != hit->transform() || units[i].down) continue;
+                Console::Info(fmt::format("battle: a tap strikes {}", units[i].name));
                 SendCommand<Strike>(static_cast<int>(i), 3000, Blow::Crit);
                 if (m_camera) m_camera->ShakeCamera(0.35f, 0.25f, 12);
                 return;
             }
         }
+    }
+
+    void OnFell(const UnitFell& fell) {
+        const Unit& unit = GetModel<IBattleModel>()->units()[static_cast<std::size_t>(fell.unit)];
+        unit.body->sceneObject()->active(false);
+        Console::Info(fmt::format("battle: {} falls", unit.name));
+        QelTimer::Delay(kDownSeconds, {this, [this, who = fell.unit] { SendCommand<GetUp>(who); }});
+    }
+
+    void OnBack(const UnitBack& back) {
+        const Unit& unit = GetModel<IBattleModel>()->units()[static_cast<std::size_t>(back.unit)];
+        unit.body->sceneObject()->active(true);
+        Console::Info(fmt::format("battle: {} is back", unit.name));
     }
 
     Ref<BattleMainCamera> m_camera;

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <stdexcept>
 
+#include <X11/Xlib.h>
+
 namespace Testing {
 
 using namespace std::chrono_literals;
@@ -44,10 +46,31 @@ std::string VirtualDisplay::Xdotool(const std::vector<std::string>& arguments) c
     return tool.output();
 }
 
-void VirtualDisplay::Click(const std::string& windowTitle, int x, int y) const {
+std::string VirtualDisplay::FindWindow(const std::string& windowTitle) const {
     const std::string found = Xdotool({"search", "--sync", "--name", "^" + windowTitle + "$"});
-    const std::string window = found.substr(0, found.find('\n'));
-    Xdotool({"mousemove", "--sync", "--window", window, std::to_string(x), std::to_string(y), "click", "1"});
+    return found.substr(0, found.find('\n'));
+}
+
+void VirtualDisplay::Click(const std::string& windowTitle, int x, int y) const {
+    Xdotool({"mousemove", "--sync", "--window", FindWindow(windowTitle), std::to_string(x), std::to_string(y), "click",
+             "1"});
+}
+
+void VirtualDisplay::Close(const std::string& windowTitle) const {
+    const auto window = static_cast<Window>(std::stoul(FindWindow(windowTitle)));
+    Display* display = XOpenDisplay(m_name.c_str());
+    if (!display) throw std::runtime_error("cannot connect to the display " + m_name);
+    // There is no window manager here, so the client message that one sends for its close button goes out from here.
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const Status sent = XSendEvent(display, window, False, NoEventMask, &event);
+    XCloseDisplay(display);
+    if (sent == 0) throw std::runtime_error("cannot ask the window " + windowTitle + " to close");
 }
 
 }  // namespace Testing

@@ -23,9 +23,14 @@ public:
 
     /// Presses and releases the left button at that pixel of the window with that title, counted from its top left.
     void Click(const std::string& windowTitle, int x, int y) const;
+    /// Asks the window with that title to close, as a window manager's close button does.
+    void Close(const std::string& windowTitle) const;
 
 private:
     VirtualDisplay() = default;
+
+    /// The id of the window with that title, once it is shown.
+    std::string FindWindow(const std::string& windowTitle) const;
 
     TempFolder m_folder;
     std::optional<ChildProcess> m_server;

@@ -87,10 +87,7 @@ TEST_F(SystemTest, SigtermInEveryPhaseOfAnUpdateEndsTheRunCleanly) {
         const std::size_t before = server.requests(path).size();
         server.Answer(path, reply);
         ChildProcess launcher = Launch("quit-" + std::to_string(phase));
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (server.requests(path).size() == before && std::chrono::steady_clock::now() < deadline)
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        EXPECT_GT(server.requests(path).size(), before) << launcher.output() << launcher.errors();
+        EXPECT_TRUE(WaitForRequest(server, path, before)) << launcher.output() << launcher.errors();
         // A few frames on, so that what the answer starts is under way.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
         Stop(launcher);

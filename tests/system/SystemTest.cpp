@@ -23,6 +23,7 @@ using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
 constexpr const char* kReport = "probe read ";
+constexpr const char* kGameplayCode = "Assets/ResOnline/HotUpdate/HotFixCode.bytes";
 /// The assets that the probe loads at once, each in a bundle of its own that the update leaves to be fetched then.
 constexpr int kStoryParts = 4;
 /// Enough to spread an update over many frames, and to need a notice where a download is counted.
@@ -53,6 +54,13 @@ std::string LineAfter(ChildProcess& process, std::string_view text, std::chrono:
     }
 }
 
+void PointTheAppAt(const TempFolder& folder, const std::string& url) {
+    // Every server of the configuration, fallbacks included, is this one, so that nothing else on the machine
+    // answers in its place.
+    const std::string config = folder.Read("app/config.json");
+    folder.Write("app/config.json", std::regex_replace(config, std::regex(R"(http://127\.0\.0\.1:847\d)"), url));
+}
+
 unsigned SeedOfThisRun() {
     if (const char* seed = std::getenv("QEL_SOAK_SEED")) return static_cast<unsigned>(std::stoul(seed));
     return std::random_device()();
@@ -60,12 +68,21 @@ unsigned SeedOfThisRun() {
 
 }  // namespace
 
+void ServeTheSample(TestServer& server, const TempFolder& folder) {
+    const nlohmann::json configuration{
+        {"updateUrl", server.url()}, {"need_forceupdate", 0}, {"force_update_url", ""}, {"isss", 0}};
+    server.Answer("/accsvr/urlConfig/getConfig", {.body = configuration.dump()});
+    server.Answer("/accsvr/beforeEnterGameDot/addDot", {.body = "{}"});
+    server.Answer("/", {.body = "test server"});
+    server.Serve(folder / "cdn");
+    PointTheAppAt(folder, server.url());
+}
+
 SystemTest::SystemTest() {
     const fs::path sample = SAMPLE_FOLDER;
     fs::copy(sample / "app", folder / "app", fs::copy_options::recursive);
     fs::copy(sample / "content", folder / "source", fs::copy_options::recursive);
-    fs::copy_file(PROBE_MODULE, folder / "source/Assets/ResOnline/HotUpdate/HotFixCode.bytes",
-                  fs::copy_options::overwrite_existing);
+    fs::copy_file(PROBE_MODULE, folder / "source" / kGameplayCode, fs::copy_options::overwrite_existing);
     fs::create_directories(folder / "cdn");
 
     const unsigned seed = SeedOfThisRun();
@@ -76,6 +93,11 @@ SystemTest::SystemTest() {
 
 SystemTest::~SystemTest() {
     if (m_server) m_server->Signal(SIGTERM);
+}
+
+void SystemTest::PlayTheSample() const {
+    fs::copy_file(fs::path(SAMPLE_FOLDER) / "content" / kGameplayCode, folder / "source" / kGameplayCode,
+                  fs::copy_options::overwrite_existing);
 }
 
 void SystemTest::Publish(const std::string& version) const {
@@ -96,24 +118,11 @@ void SystemTest::Serve() {
                      folder.path());
     const std::string url = LineAfter(*m_server, "listening on ", 30s);
     ASSERT_FALSE(url.empty()) << m_server->errors();
-    PointTheAppAt(url);
+    PointTheAppAt(folder, url);
 }
 
 void SystemTest::ServeFrom(TestServer& server) {
-    const nlohmann::json configuration{
-        {"updateUrl", server.url()}, {"need_forceupdate", 0}, {"force_update_url", ""}, {"isss", 0}};
-    server.Answer("/accsvr/urlConfig/getConfig", {.body = configuration.dump()});
-    server.Answer("/accsvr/beforeEnterGameDot/addDot", {.body = "{}"});
-    server.Answer("/", {.body = "test server"});
-    server.Serve(folder / "cdn");
-    PointTheAppAt(server.url());
-}
-
-void SystemTest::PointTheAppAt(const std::string& url) const {
-    // Every server of the configuration, fallbacks included, is this one, so that nothing else on the machine
-    // answers in its place.
-    const std::string config = folder.Read("app/config.json");
-    folder.Write("app/config.json", std::regex_replace(config, std::regex(R"(http://127\.0\.0\.1:847\d)"), url));
+    ServeTheSample(server, folder);
 }
 
 std::string SystemTest::BundleOf(const std::string& address, const std::string& version) const {
@@ -123,10 +132,17 @@ std::string SystemTest::BundleOf(const std::string& address, const std::string& 
     return parsed->Find(address)->fileName();
 }
 
-ChildProcess SystemTest::Launch(const std::string& data) const {
-    return ChildProcess(
-        {QEL_LAUNCHER, "--app", (folder / "app").string(), "--data", (folder / data).string(), "--display", "none"},
-        folder.path());
+ChildProcess SystemTest::Launch(const std::string& data, Display display) const {
+    std::vector<std::string> arguments{QEL_LAUNCHER, "--app", (folder / "app").string(), "--data",
+                                       (folder / data).string()};
+    if (display == Display::None) {
+        arguments.insert(arguments.end(), {"--display", "none"});
+        return ChildProcess(arguments, folder.path());
+    }
+    arguments.insert(arguments.end(), {"--display", "window", "--size", "540x960"});
+    // The display's driver and session bus leave some memory behind as they unload, which is theirs to answer for.
+    return ChildProcess(arguments, folder.path(),
+                        {{"LSAN_OPTIONS", std::string("suppressions=") + DISPLAY_LEAKS + ":print_suppressions=0"}});
 }
 
 std::string SystemTest::KillAfter(std::chrono::milliseconds moment) const {
@@ -139,8 +155,21 @@ std::string SystemTest::KillAfter(std::chrono::milliseconds moment) const {
 
 void SystemTest::Stop(ChildProcess& launcher) {
     launcher.Signal(SIGTERM);
+    ExpectCleanEnd(launcher);
+}
+
+void SystemTest::ExpectCleanEnd(ChildProcess& launcher) {
     EXPECT_EQ(launcher.Wait(30s), 0) << launcher.errors();
     EXPECT_EQ(launcher.errors(), "");
+}
+
+bool SystemTest::WaitForRequest(const TestServer& server, const std::string& path, std::size_t before) {
+    const auto deadline = Clock::now() + 60s;
+    while (server.requests(path).size() == before) {
+        if (Clock::now() > deadline) return false;
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
 }
 
 std::string SystemTest::ContentSeen(ChildProcess& launcher) {
@@ -181,7 +210,11 @@ std::chrono::milliseconds SystemTest::MeasureOneStart(const std::string& version
 }
 
 std::chrono::milliseconds SystemTest::AnyMoment() {
-    return std::chrono::milliseconds(std::uniform_int_distribution<std::int64_t>(0, m_oneStart.count())(m_random));
+    return AnyMomentWithin(m_oneStart);
+}
+
+std::chrono::milliseconds SystemTest::AnyMomentWithin(std::chrono::milliseconds longest) {
+    return std::chrono::milliseconds(std::uniform_int_distribution<std::int64_t>(0, longest.count())(m_random));
 }
 
 int SystemTest::Rounds(int byDefault) {
