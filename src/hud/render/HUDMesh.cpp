@@ -405,7 +405,7 @@ void HUDMesh::QuadMoved(const HUDVertex& v) {
                          m_SpriteVertex[slot] == &v;
     if (!inPlace) return VertexDirty();
     mDirty = mMovedOnly = true;
-    const auto at = static_cast<std::size_t>(4 * slot);
+    const std::size_t at = 4 * static_cast<std::size_t>(slot);
     PlaceQuad(v, {*s_fCameraScaleX, *s_fCameraScaleY}, &m_Mesh->EditPositions()[at], &m_Mesh->EditUv2()[at]);
     if (slot == m_SpriteVertex.size - 1) mLastMoved = true;
 }
