@@ -133,6 +133,20 @@ TEST_F(HudDrawingTest, TheNearerPlateCoversTheFartherOne) {
     EXPECT_EQ(CountPixels(picture, kMiddle, IsColor(kBlue, 40)), 0);
 }
 
+TEST_F(HudDrawingTest, APlateFollowsItsMovingUnitOnScreen) {
+    Transform* unit = IconTitle("white_01", {0, 0, 0}).m_tf.get();
+    ASSERT_GT(CountPixels(Render(), kMiddle, IsColor(kBlue, 40)), 120);
+
+    // Moved every frame: the plate's corners go straight into its mesh, and only they are uploaded.
+    for (int frame = 1; frame <= 10; ++frame) {
+        unit->localPosition.x = 0.2f * static_cast<float>(frame);
+        Step();
+    }
+    const Bitmap after = Render();
+    EXPECT_EQ(CountPixels(after, kMiddle, IsColor(kBlue, 40)), 0) << "gone from the middle";
+    EXPECT_GT(CountPixels(after, {110, 0, 90, 200}, IsColor(kBlue, 40)), 120) << "to the right, whole";
+}
+
 TEST_F(HudDrawingTest, GlyphsAreDrawnOverTheSpritesOfTheirPlateAndSurviveAFontRebuild) {
     const auto unit = SceneObject::Create("Unit");
     auto& titles = HUDTitleInfo::HUDTitleRender::Instance();
