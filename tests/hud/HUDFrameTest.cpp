@@ -1,17 +1,10 @@
-#include <atomic>
 #include <cmath>
-
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define QEL_SANITIZED_ALLOCATOR 1
-#include <sanitizer/allocator_interface.h>
-#endif
-#endif
 
 #include "hud/HudFixture.h"
 #include "hud/render/HUDNumberRender.h"
 #include "hud/render/HUDTalk.h"
 #include "hud/render/HUDTitleInfo.h"
+#include "support/HeapMeter.h"
 
 namespace {
 
@@ -29,28 +22,6 @@ std::vector<TestSprite> Sprites() {
     for (int digit = 0; digit < 10; ++digit) sprites.push_back({"white_0" + std::to_string(digit), 16, 24});
     return sprites;
 }
-
-/// Counts the allocations of the whole program while it is on, through the hooks of the sanitizers' allocator,
-/// which the test builds have. Hooks cannot be taken out again.
-std::atomic<bool> s_counting{false};
-std::atomic<long> s_allocations{0};
-
-#ifdef QEL_SANITIZED_ALLOCATOR
-void CountAllocation(const volatile void*, std::size_t) {
-    if (s_counting.load(std::memory_order_relaxed)) s_allocations.fetch_add(1, std::memory_order_relaxed);
-}
-
-void IgnoreFree(const volatile void*) {}
-
-bool CanCountAllocations() {
-    static const bool installed = __sanitizer_install_malloc_and_free_hooks(CountAllocation, IgnoreFree) == 1;
-    return installed;
-}
-#else
-bool CanCountAllocations() {
-    return false;
-}
-#endif
 
 class HUDFrameTest : public Testing::HudTest {
 protected:
@@ -99,14 +70,17 @@ protected:
 };
 
 TEST_F(HUDFrameTest, AWarmFrameAllocatesNothing) {
-    if (!CanCountAllocations()) GTEST_SKIP() << "allocations are counted by a sanitizer's allocator";
+    if (!Testing::AllocationCounter::Possible()) GTEST_SKIP() << "allocations are counted by a sanitizer's allocator";
     for (int warm = 0; warm < 180; ++warm) BattleFrame();
     const int quadsMade = HUDVertex::s_nVertexID();
 
-    s_counting = true;
-    for (int counted = 0; counted < 120; ++counted) BattleFrame();
-    s_counting = false;
-    EXPECT_EQ(s_allocations.load(), 0);
+    long allocations = 0;
+    {
+        const Testing::AllocationCounter counter;
+        for (int counted = 0; counted < 120; ++counted) BattleFrame();
+        allocations = counter.count();
+    }
+    EXPECT_EQ(allocations, 0);
     EXPECT_EQ(HUDVertex::s_nVertexID(), quadsMade) << "the expired numbers' quads are used again";
 }
 

@@ -18,6 +18,21 @@
 
 namespace Testing {
 
+/// The battle camera, 10 units in front of the origin and looking at it, driven by a rig with a lens and a shake.
+inline Ref<Platform::Camera> MakeBattleCamera() {
+    const auto rig = Platform::SceneObject::Create("Rig");
+    const Ref<Platform::VirtualCamera> lens = rig->AddComponent<Platform::VirtualCamera>();
+    rig->AddComponent<Platform::NoiseChannel>();
+    const auto eye = Platform::SceneObject::Create("BattleCamera");
+    eye->active(false);
+    eye->transform()->localPosition = {0, 0, -10};
+    Ref<Platform::Camera> camera = eye->AddComponent<Platform::Camera>();
+    lens->output = camera.get();
+    eye->AddComponent<BattleMainCamera>()->m_virtualCamera = lens;
+    eye->active(true);
+    return camera;
+}
+
 /// A sprite of the test atlas.
 struct TestSprite {
     std::string name;
@@ -38,7 +53,7 @@ protected:
         folder.Write("app/Resources/HUD/DFont.prefab", R"({"components": [{"type": "UIFont"}]})");
         folder.Write("app/Resources/HUD/HUDSetting.prefab", settings);
         WriteSprites(sprites);
-        MakeBattleCamera();
+        camera = MakeBattleCamera();
         HUDMesh::OnEnterGame();
         mng = &LoadedManager();
         HudSetting& loaded = HudSetting::Instance();
@@ -74,19 +89,6 @@ private:
         bytes.Int(static_cast<int>(atlases.size()));
         for (const std::string& atlas : atlases) bytes.Atlas(4, atlas, 0, "Unlit/Transparent Colored", 1024, 128);
         WriteConfig(bytes);
-    }
-
-    void MakeBattleCamera() {
-        const auto rig = Platform::SceneObject::Create("Rig");
-        const Ref<Platform::VirtualCamera> lens = rig->AddComponent<Platform::VirtualCamera>();
-        rig->AddComponent<Platform::NoiseChannel>();
-        const auto eye = Platform::SceneObject::Create("BattleCamera");
-        eye->active(false);
-        eye->transform()->localPosition = {0, 0, -10};
-        camera = eye->AddComponent<Platform::Camera>();
-        lens->output = camera.get();
-        eye->AddComponent<BattleMainCamera>()->m_virtualCamera = lens;
-        eye->active(true);
     }
 };
 

@@ -14,7 +14,7 @@
 #include "platform/scene/SceneObject.h"
 #include "qel-content/Publisher.h"
 #include "support/EngineTest.h"
-#include "support/HeapInUse.h"
+#include "support/HeapMeter.h"
 #include "system/SystemTest.h"
 
 namespace {

@@ -2,7 +2,7 @@
 
 #include "camera/BattleMainCamera.h"
 #include "core/Hub.h"
-#include "hud/AtlasFixture.h"
+#include "hud/HudFixture.h"
 #include "hud/atlas/CAtlasMng.h"
 #include "hud/render/HUDAsset.h"
 #include "hud/render/HUDNumberRender.h"
@@ -52,7 +52,7 @@ protected:
         const auto feature = Make<HUDRenderPassFeature>();
         PipelineAsset::Active() = Make<PipelineAsset>();
         PipelineAsset::Active()->features = {feature};
-        MakeBattleCamera();
+        camera = MakeBattleCamera();
         HUDMesh::OnEnterGame();
 
         CAtlasMng& mng = *CAtlasMng::instance();
@@ -91,20 +91,6 @@ protected:
         bytes.Int(1).Str("Test").Str("Test").Str("Test_mini.png").Int(0).Int(1).Int(32).Int(16).Int(0);
         bytes.Str("Unlit/Transparent Colored").Bool(false);
         folder.Write("app/Resources/HUD/assets_byte.bytes", bytes.str());
-    }
-
-    void MakeBattleCamera() {
-        const auto rig = SceneObject::Create("Rig");
-        const Ref<VirtualCamera> lens = rig->AddComponent<VirtualCamera>();
-        rig->AddComponent<NoiseChannel>();
-        const auto eye = SceneObject::Create("BattleCamera");
-        eye->active(false);
-        eye->transform()->localPosition = {0, 0, -10};
-        camera = eye->AddComponent<Camera>();
-        lens->output = camera.get();
-        const auto battle = eye->AddComponent<BattleMainCamera>();
-        battle->m_virtualCamera = lens;
-        eye->active(true);
     }
 
     /// A unit with a title that shows one icon.
