@@ -61,23 +61,33 @@ TEST_F(QelLauncherTest, BadInputIsOneLineThatNamesTheOptionOrFile) {
     folder.Write("file", "");
     folder.Write("empty/readme.txt", "");
     const std::string app = (folder / "app").string(), data = (folder / "data").string();
-    const std::pair<std::vector<std::string>, std::string> cases[] = {
-        {{"--data", data}, "--app is required"},
-        {{"--app", (folder / "nowhere").string(), "--data", data}, "--app: Directory does not exist"},
-        {{"--app", (folder / "empty").string(), "--data", data}, "app.json"},
-        {{"--app", app, "--data", (folder / "file/data").string()}, "--data"},
-        {{"--app", app, "--data", data, "--display", "tv"}, "--display: tv not in"},
-        {{"--app", app, "--data", data, "--size", "640"}, "--size: must be WIDTHxHEIGHT"},
-        {{"--app", app, "--data", data, "--size", "0x480"}, "not 0x480"},
-        {{"--app", app, "--data", data, "--seconds", "-1"}, "--seconds"},
-        {{"--app", app, "--data", data, "--display", "none", "--screenshot", "x.png"}, "--screenshot needs a picture"},
+    // The statuses of the launcher's page: 105 for a value, 106 for a missing option, 109 for an extra argument.
+    struct Case {
+        std::vector<std::string> options;
+        std::string complaint;
+        int status;
+    };
+    const Case cases[] = {
+        {{"--data", data}, "--app is required", 106},
+        {{"--app", (folder / "nowhere").string(), "--data", data}, "--app: Directory does not exist", 105},
+        {{"--app", (folder / "empty").string(), "--data", data}, "app.json", 1},
+        {{"--app", app, "--data", (folder / "file/data").string()}, "--data", 1},
+        {{"--app", app, "--data", data, "--display", "tv"}, "--display: tv not in", 105},
+        {{"--app", app, "--data", data, "--size", "640"}, "--size: must be WIDTHxHEIGHT", 105},
+        {{"--app", app, "--data", data, "--size", "0x480"}, "not 0x480", 105},
+        {{"--app", app, "--data", data, "--seconds", "-1"}, "--seconds", 105},
+        {{"--app", app, "--data", data, "--bogus"}, "--bogus", 109},
+        {{"--app", app, "--data", data, "--display", "none", "--screenshot", "x.png"},
+         "--screenshot needs a picture",
+         1},
         {{"--app", app, "--data", data, "--display", "offscreen", "--seconds", "0", "--screenshot",
           (folder / "file/x.png").string()},
-         "--screenshot"},
+         "--screenshot",
+         1},
     };
-    for (const auto& [options, complaint] : cases) {
+    for (const auto& [options, complaint, status] : cases) {
         ChildProcess launcher = Launch(options);
-        EXPECT_NE(launcher.Wait(), 0) << complaint;
+        EXPECT_EQ(launcher.Wait(), status) << complaint;
         const std::string errors = launcher.errors();
         EXPECT_THAT(errors, HasSubstr(complaint));
         EXPECT_EQ(std::ranges::count(errors, '\n'), 1) << errors;

@@ -1,8 +1,8 @@
 #include "platform/assets/AppDescription.h"
-#include "platform/assets/Fields.h"
 #include "platform/assets/TypeTable.h"
 #include "platform/device/Pointer.h"
 #include "platform/scene/World.h"
+#include "platform/ui/Button.h"
 #include "support/PixelTest.h"
 #include "support/VirtualDisplay.h"
 #include "widgets/SmoothSlider.h"
@@ -13,9 +13,8 @@ namespace {
 using namespace Platform;
 using namespace Testing;
 
-/// The update screen's button sends the bar to the end.
+/// What gameplay code might do with the update screen's button: send the bar to the end.
 struct Retry : Component {
-    void Read(Fields& fields) { fields.Read("bar", bar); }
     void Press() {
         ++presses;
         bar->targetValue = 1;
@@ -43,9 +42,10 @@ protected:
         using std::filesystem::copy_options;
         copy(QEL_SCREEN_APP, folder / "app", copy_options::recursive | copy_options::overwrite_existing);
         QelEngine::AddWidgetTypes(TypeTable::Current());
-        TypeTable::Current().Add<Retry>("Retry").Operation("Press", &Retry::Press);
         AppDescription::Load(folder / "app")->Start().ThrowIfFailed();
-        retry = World::Current().Find<Retry>();
+        retry = SceneObject::Find("Screen")->AddComponent<Retry>();
+        retry->bar = World::Current().Find<SmoothSlider>();
+        World::Current().Find<Button>()->onClick.Add({retry.get(), &Retry::Press});
     }
 
     /// How far the green of the bar reaches, in pixels from its left end.

@@ -1,0 +1,138 @@
+#include <nlohmann/json.hpp>
+
+#include "Hero.h"
+#include "launcher/GameConfigFile.h"
+#include "platform/base/Files.h"
+#include "platform/device/Preferences.h"
+#include "qel-content/Publisher.h"
+#include "support/ChildProcess.h"
+#include "support/EngineTest.h"
+
+namespace {
+
+using namespace Platform;
+using namespace Testing;
+using testing::HasSubstr;
+namespace fs = std::filesystem;
+
+const fs::path kExamples = fs::path(QEL_SOURCE_DIR) / "docs/examples";
+
+using ExamplesTest = EngineTest;
+
+TEST_F(ExamplesTest, TheConfigurationLoadsAndAnAbsentMemberKeepsItsDefault) {
+    const auto config = QelEngine::LoadGameConfig(kExamples / "config.json");
+    ASSERT_TRUE(config) << config.error();
+    const GameKeyCfg& channel = *(*config)->GameKeyCfg;
+    EXPECT_EQ((*config)->GameKey(), "99_99_1_100");
+    EXPECT_EQ(channel.assetMode, PlayMode::Host);
+    EXPECT_EQ((*config)->reqHotFixPathUrl(), "http://127.0.0.1:8470/accsvr/urlConfig/getConfig");
+
+    // The defaults that the launcher's page gives.
+    folder.Write("bare.json", R"({"GameKeyCfg": {}})");
+    const auto bare = QelEngine::LoadGameConfig(folder / "bare.json");
+    ASSERT_TRUE(bare) << bare.error();
+    const GameKeyCfg& defaults = *(*bare)->GameKeyCfg;
+    EXPECT_EQ(defaults.assetMode, PlayMode::EditorSimulation);
+    EXPECT_FALSE(defaults.useConfigAssetUrl);
+    EXPECT_EQ(defaults.GameUrl, "http://127.0.0.1:8470");
+    EXPECT_EQ(defaults.assetUrl, "http://127.0.0.1:8470");
+    EXPECT_TRUE(defaults.UseSubPack);
+
+    folder.Write("empty.json", "{}");
+    const auto empty = QelEngine::LoadGameConfig(folder / "empty.json");
+    ASSERT_FALSE(empty);
+    EXPECT_THAT(empty.error(), HasSubstr("GameKeyCfg"));
+}
+
+TEST_F(ExamplesTest, TheHeroReadsBackFromBothFormatsAndItsTextIsTheDocumentedOne) {
+    const Hero aria{.version = 2, .name = "Aria", .items = {{.id = 7, .count = 3}, {.id = 12, .count = 1}}};
+
+    Hero hero = aria;
+    CSerialize writer(SerializeType::write);
+    hero.Serialize(writer);
+    CSerialize reader(SerializeType::read, writer.written());  // reads the writer's bytes where they lie
+    Hero copy;
+    copy.Serialize(reader);
+    EXPECT_EQ(copy, aria);
+
+    Hero text = aria;
+    SerializeText textWriter(SerializeType::write);
+    text.Serialize(textWriter);
+    std::string documented(AsText(*ReadFile(kExamples / "Hero.txt")));
+    for (std::size_t at = 0; (at = documented.find('\n', at)) != std::string::npos; at += 2)
+        documented.insert(at, "\r");
+    EXPECT_EQ(AsText(textWriter.written()), documented);
+    Hero fromText{.version = 0};
+    SerializeText textReader(SerializeType::read, AsBytes(documented));
+    fromText.Serialize(textReader);
+    EXPECT_EQ(fromText, aria);
+}
+
+// The manifest on the content page shows what a publication of the example's source holds, but for the digests.
+TEST_F(ExamplesTest, TheExampleSourcePublishesTheDocumentedManifest) {
+    Content::MakeKeys(folder / "keys");
+    Content::Publish({.source = kExamples / "content",
+                      .version = "2",
+                      .signingKey = folder / "keys/signing.pem",
+                      .folder = folder / "cdn/CDN/PC"});
+    const auto published = nlohmann::json::parse(folder.Read("cdn/CDN/PC/Brume_2.manifest"));
+    const auto documented = nlohmann::json::parse(AsText(*ReadFile(kExamples / "Brume_2.manifest")));
+
+    const auto membersOf = [](const nlohmann::json& object) {
+        std::set<std::string> members;
+        for (const auto& [name, value] : object.items()) members.insert(name);
+        return members;
+    };
+    EXPECT_EQ(membersOf(published), membersOf(documented));
+    EXPECT_EQ(published["package"], documented["package"]);
+    EXPECT_EQ(published["version"], documented["version"]);
+    const nlohmann::json& shown = documented["bundles"][0];
+    const auto same = std::ranges::find(published["bundles"], shown["addresses"],
+                                        [](const auto& bundle) { return bundle["addresses"]; });
+    ASSERT_NE(same, published["bundles"].end());
+    EXPECT_EQ(membersOf(*same), membersOf(shown));
+    EXPECT_EQ((*same)["tags"], shown["tags"]);
+
+    // The code is signed, as package.json asks, and untagged.
+    const auto code = std::ranges::find(published["bundles"], nlohmann::json{"Assets/ResOnline/Code/Game.so.sig"},
+                                        [](const auto& bundle) { return bundle["addresses"]; });
+    ASSERT_NE(code, published["bundles"].end());
+    EXPECT_TRUE((*code)["tags"].empty());
+}
+
+TEST_F(ExamplesTest, TheDocumentedPreferencesAreReadFromTheDataFolder) {
+    Quit();
+    fs::create_directories(folder / "data");
+    fs::copy_file(kExamples / "preferences.json", folder / "data/preferences.json");
+    Restart();
+    EXPECT_EQ(Preferences::GetInt("PlatformTracking_IsOver"), 1);
+}
+
+// A failed update keeps the launcher on its prompt until the time is up, and the run then ends as any other.
+TEST_F(ExamplesTest, WithoutAnAccountServerTheLauncherRetriesAndEndsWithZero) {
+    fs::copy(QEL_SAMPLE_APP, folder / "sample", fs::copy_options::recursive);
+    std::string config = folder.Read("sample/config.json");
+    for (std::size_t at = 0; (at = config.find("127.0.0.1:847", at)) != std::string::npos;)
+        config.replace(at, 14, "127.0.0.1:1");
+    folder.Write("sample/config.json", config);
+
+    ChildProcess launcher({QEL_LAUNCHER, "--app", (folder / "sample").string(), "--data", (folder / "run").string(),
+                           "--display", "none", "--seconds", "3"},
+                          folder.path(), {{"ASAN_OPTIONS", "detect_leaks=0"}});
+    EXPECT_EQ(launcher.Wait(), 0);
+    EXPECT_THAT(launcher.errors(),
+                HasSubstr("POST请求失败，1秒后第1次重试: http://127.0.0.1:1/accsvr/urlConfig/getConfig"));
+    EXPECT_THAT(launcher.errors(), HasSubstr("POST请求失败，2秒后第2次重试"));
+}
+
+// The command of the authoring page, on the copy that the build lays out with the default font.
+TEST_F(ExamplesTest, TheLauncherOpensTheExampleAppWithoutAComplaint) {
+    ChildProcess launcher({QEL_LAUNCHER, "--app", QEL_EXAMPLE_APP, "--data", (folder / "run").string(), "--display",
+                           "none", "--seconds", "0.5"},
+                          folder.path());
+    EXPECT_EQ(launcher.Wait(), 0);
+    EXPECT_THAT(launcher.output(), HasSubstr("org.example.screen 1.0.0 runs from"));
+    EXPECT_EQ(launcher.errors(), "");
+}
+
+}  // namespace
