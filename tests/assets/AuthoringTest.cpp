@@ -252,7 +252,8 @@ TEST_F(AuthoringTest, TheAppStartsInItsStartSceneAndABadSceneReplacesNothing) {
         {"name": "Right", "active": false, "components": [{"type": "Guard", "partner": "#Left"}]}]})");
     Write("Scenes/Bad.scene",
           R"({"objects": [{"name": "A", "components": [{"type": "Guard", "spawns": "#A", "x": 1}]}]})");
-    Write("Scenes/Next.scene", R"({"objects": [{"name": "Bat"}]})");
+    // Every member of an object is optional.
+    Write("Scenes/Next.scene", R"({"objects": [{"name": "Bat"}, {}]})");
 
     ASSERT_EQ(AppDescription::Load(folder / "app")->Start().error(), "");
     EXPECT_EQ(Device::Current().appVersion, "2.0");
@@ -263,6 +264,7 @@ TEST_F(AuthoringTest, TheAppStartsInItsStartSceneAndABadSceneReplacesNothing) {
     EXPECT_THAT(Await(Resources::OpenSceneAsync("Gone", SceneMode::Single)).error(), HasSubstr("Gone.scene"));
     EXPECT_EQ(Await(Resources::OpenSceneAsync("Next", SceneMode::Additive)).error(), "");
     EXPECT_TRUE(SceneObject::Find("Left") && SceneObject::Find("Bat"));
+    EXPECT_EQ(SceneObject::Find("Bat")->scene()->roots().size(), 2u);
 }
 
 }  // namespace
