@@ -125,6 +125,35 @@ TEST_F(ExamplesTest, WithoutAnAccountServerTheLauncherRetriesAndEndsWithZero) {
     EXPECT_THAT(launcher.errors(), HasSubstr("POST请求失败，2秒后第2次重试"));
 }
 
+// The commands of the content page, as a release engineer types them, on the example's source.
+TEST_F(ExamplesTest, TheContentCommandsMakeKeysOnceAndPublishBelowEachPlatformsFolder) {
+    const auto run = [&](std::vector<std::string> arguments) {
+        arguments.insert(arguments.begin(), QEL_CONTENT);
+        ChildProcess content(arguments, folder.path());
+        const int status = content.Wait();
+        return std::pair(status, content.errors());
+    };
+    const std::string keys = (folder / "keys").string(), out = (folder / "out").string();
+    EXPECT_EQ(run({"keygen", keys}).first, 0);
+    const std::string signingKey = folder.Read("keys/signing.pem");
+    const auto again = run({"keygen", keys});
+    EXPECT_NE(again.first, 0);
+    EXPECT_THAT(again.second, HasSubstr("signing.pem: exists already"));
+    EXPECT_EQ(folder.Read("keys/signing.pem"), signingKey);
+
+    const std::pair<std::vector<std::string>, std::string> platforms[] = {{{}, "CDN/PC"},
+                                                                          {{"--platform", "Android"}, "CDN/Android"},
+                                                                          {{"--platform", "IPhone"}, "CDN/IPhone"},
+                                                                          {{"--platform", "WebGL"}, "Res/WebGL"}};
+    for (const auto& [platform, published] : platforms) {
+        std::vector<std::string> pack{
+            "pack", (kExamples / "content").string(), "--version", "2", "--key", keys + "/signing.pem", "--out", out};
+        pack.insert(pack.end(), platform.begin(), platform.end());
+        EXPECT_EQ(run(pack), std::pair(0, std::string())) << published;
+        EXPECT_EQ(folder.Read("out/" + published + "/Brume.version"), "2");
+    }
+}
+
 // The command of the authoring page, on the copy that the build lays out with the default font.
 TEST_F(ExamplesTest, TheLauncherOpensTheExampleAppWithoutAComplaint) {
     ChildProcess launcher({QEL_LAUNCHER, "--app", QEL_EXAMPLE_APP, "--data", (folder / "run").string(), "--display",
