@@ -77,7 +77,7 @@ std::vector<fs::path> Documents() {
 }
 
 // The files that a block names are those that the other tests of this folder load, compile or run.
-TEST(Documents, EveryCodeExampleIsAFileThatTheTestsUse) {
+TEST(Documents, EveryCodeBlockStandsInTheFileThatItNames) {
     int examples = 0;
     for (const fs::path& document : Documents()) {
         for (const Block& block : BlocksOf(document)) {
