@@ -1,3 +1,4 @@
+#include <limits>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -182,6 +183,28 @@ TEST(CMyArrayTest, GrowsByItsRulesAndKeepsStaleSlots) {
     array.Clear();
     array.push_back(1);
     EXPECT_EQ(array.capacity(), 16);
+}
+
+TEST(CMyArrayTest, AnIndexBeyondTheLongestArrayThrowsAndChangesNothing) {
+    CMyArray<int> array;
+    array.GrowSet(2, 7);
+    EXPECT_THROW(array.GrowSet(std::numeric_limits<int>::max(), 1), std::out_of_range);
+    EXPECT_EQ(array.size(), 3);
+    EXPECT_EQ(array.capacity(), 3);
+    EXPECT_THAT(array.ToArray(), ElementsAre(0, 0, 7));
+}
+
+TEST(ContainerGrowthTest, CapacitiesDoubleUpToWhatAnIntCounts) {
+    constexpr int kMost = std::numeric_limits<int>::max();
+    struct Case {
+        int capacity, fewest, grown;
+    };
+    for (const Case growth : {Case{0, 32, 32}, Case{5, 32, 32}, Case{6, 0, 12}, Case{kMost / 2, 32, kMost - 1},
+                              Case{kMost / 2 + 1, 32, kMost}, Case{kMost - 1, 32, kMost}}) {
+        SCOPED_TRACE(growth.capacity);
+        EXPECT_EQ(QelEngine::Detail::GrownCapacity(growth.capacity, growth.fewest), growth.grown);
+    }
+    EXPECT_THROW(QelEngine::Detail::GrownCapacity(kMost, 32), std::out_of_range);
 }
 
 TEST(CMyArrayTest, FindsFreeSlots) {

@@ -146,7 +146,7 @@ private:
         if (index < 0) QelEngine::Detail::ThrowOutsideBuffer(index, buffer.size());
     }
 
-    void AllocateMore() { PreAllocate(std::max(2 * capacity(), kFewestSlots)); }
+    void AllocateMore() { PreAllocate(QelEngine::Detail::GrownCapacity(capacity(), kFewestSlots)); }
 
     void Trim() {
         buffer.resize(checkedSize());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <limits>
 #include <vector>
 
 #include "core/containers/Slots.h"
@@ -48,7 +49,7 @@ public:
     }
 
     void push_back(T value) {
-        if (m_nLeng == capacity()) reserve(m_nLeng > 0 ? 2 * m_nLeng : kFirstCapacity);
+        if (m_nLeng == capacity()) reserve(m_nLeng > 0 ? QelEngine::Detail::GrownCapacity(m_nLeng, 0) : kFirstCapacity);
         m_pData[m_nLeng++] = std::move(value);
     }
 
@@ -67,9 +68,12 @@ public:
     void pop_front() { Remove(0); }
     void pop_back() { Remove(m_nLeng - 1); }
 
-    /// Sets the slot, lengthening the array to reach it. A negative index is ignored.
+    /// Sets the slot, lengthening the array to reach it. A negative index is ignored; one beyond the longest array
+    /// throws, as an index outside the storage does, and leaves the array as it was.
     void GrowSet(int nIndex, T value) {
         if (nIndex < 0) return;
+        // The length would be nIndex + 1, which an int cannot hold.
+        if (nIndex == std::numeric_limits<int>::max()) QelEngine::Detail::ThrowOutsideBuffer(nIndex, m_pData.size());
         reserve(nIndex + 1);
         m_nLeng = std::max(m_nLeng, nIndex + 1);
         m_pData[nIndex] = std::move(value);

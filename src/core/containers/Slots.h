@@ -19,6 +19,10 @@ bool IsNull(const T& value) {
 
 [[noreturn]] void ThrowOutsideBuffer(int index, std::size_t capacity);
 
+/// The capacity after a full one: twice as many slots and at least `fewest`, but never more than an int counts. A
+/// capacity that an int cannot double throws, as an index beyond it would.
+int GrownCapacity(int capacity, int fewest);
+
 template <class Vector>
 decltype(auto) SlotAt(Vector& slots, int index) {
     if (static_cast<std::size_t>(index) >= slots.size()) ThrowOutsideBuffer(index, slots.size());
