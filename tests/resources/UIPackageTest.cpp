@@ -210,10 +210,11 @@ TEST_F(UIPackageTest, AnAssetOfTheWrongKindIsAnInvalidCast) {
     EXPECT_THROW(package->SetItemAsset(Item("Battle", "Battle_atlas0"), note, AssetDestroyMethod::None),
                  InvalidCastError);
     EXPECT_THROW(package->SetItemAsset(Item("Battle", "click"), note, AssetDestroyMethod::None), InvalidCastError);
+    const int held = TextureLoaders("Battle", "Battle_atlas0");
     const auto texture = res->LoadAsset<Texture>(std::string(kFolder) + "Battle/Battle_atlas0.png");
     EXPECT_THROW(package->SetItemAsset(Item("Battle", "click"), LeaseOf(texture), AssetDestroyMethod::None),
                  InvalidCastError);
-    texture->Release();
+    EXPECT_EQ(TextureLoaders("Battle", "Battle_atlas0"), held) << "the loader that the sound refused is given back";
 
     const auto clip = Make<AudioClip>(Bytes{1, 2});
     package->SetItemAsset(Item("Battle", "click"), clip, AssetDestroyMethod::None);

@@ -138,10 +138,10 @@ void UiPackage::SetItemAsset(UiPackageItem& item, LeasePtr<Texture> asset, Asset
         if (asset) asset->Release();
         return;
     }
-    if (item.type == UiItemKind::Sound) throw InvalidCastError(fmt::format("the sound {} takes a clip", item.id));
     if (item.type != UiItemKind::Atlas) {
         // Nothing takes it, so nobody else would give it back.
         if (asset) asset->Release();
+        if (item.type == UiItemKind::Sound) throw InvalidCastError(fmt::format("the sound {} takes a clip", item.id));
         return;
     }
     item.m_requested = false;
