@@ -46,7 +46,10 @@ void TimelineMgr::timeScale(float factor) {
 float TimelineMgr::GetDeltaTime(QelConst::eTimeScale timeScale, int uuid) const {
     const bool unscaled = isRealyTime || timeScale == QelConst::eTimeScale::unscale;
     const float base = unscaled ? Time::unscaledDeltaTime() : Time::deltaTime();
-    return base * (uuid != 0 ? GetTimeScaleFactor(uuid) : m_factor.value());
+    // The global factor first, then the id's own: the other order rounds differently in the last bit.
+    const float scaled = base * m_factor.value();
+    const auto own = uuid != 0 ? m_timeScaleFactor.find(uuid) : m_timeScaleFactor.end();
+    return own != m_timeScaleFactor.end() ? scaled * own->second : scaled;
 }
 
 void TimelineMgr::SetTimeScaleFactor(int uuid, float timeScale) {

@@ -137,6 +137,16 @@ TEST_F(TimelineTest, DeltaTimeTakesTheGlobalAndTheOwnFactor) {
     EXPECT_EQ(ticker.GetTimeScaleFactor(0), 2);
 }
 
+TEST_F(TimelineTest, DeltaTimeTakesTheGlobalFactorBeforeTheOwnOne) {
+    ticker.timeScale(0.3f);
+    ticker.SetTimeScaleFactor(7, 0.7f);
+    Run(1, 0.1);
+    const float base = Platform::Time::deltaTime();
+    const float globalFirst = base * 0.3f * 0.7f;
+    ASSERT_NE(globalFirst, base * (0.7f * 0.3f)) << "factors whose order shows in the last bit";
+    EXPECT_EQ(ticker.GetDeltaTime(QelConst::eTimeScale::scale, 7), globalFirst);
+}
+
 TEST_F(TimelineTest, WithoutAHubNoTimerIsMadeAndAWaitFails) {
     Hub::Set<TimelineMgr>(nullptr);
     EXPECT_EQ(QelTimer::Delay(1, [] {}), nullptr);
