@@ -149,10 +149,14 @@ void UpdateManager::Callbacks::Pass(float delta) {
     for (std::size_t i = m_entries.size(); i-- > 0;) {
         // A copy, since the callback may register others and so move the list.
         const OnUpdate func = m_entries[i].func;
-        if (!func || (m_entries[i].isComponent && !m_entries[i].mb)) {
+        // An entry without a callback keeps its place, as a broken one does. One whose callback's object has ended
+        // goes: it can neither be called nor be named by a Del any more.
+        const bool none = func == OnUpdate();
+        if ((m_entries[i].isComponent && !m_entries[i].mb) || (!none && !func)) {
             m_entries.erase(m_entries.begin() + i);
             continue;
         }
+        if (none) continue;
         try {
             func(delta);
         } catch (...) {

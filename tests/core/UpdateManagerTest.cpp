@@ -52,6 +52,26 @@ TEST_F(UpdateManagerTest, AnEntryEndsWithItsOwnerOrItsDelAndCanBeRevived) {
     EXPECT_EQ(CallsOfAFrame(), "r");
 }
 
+TEST_F(UpdateManagerTest, AnEntryWithoutACallbackIsSkippedAndStaysWhereAnEndedOneGoes) {
+    struct Target : Mortal {};
+    auto target = std::make_unique<Target>();
+    const auto each = Note('u');
+    UpdateManager::AddUpdate(nullptr, 0, nullptr);
+    UpdateManager::AddUpdate(nullptr, 0, each);
+    UpdateManager::AddUpdate(nullptr, 0, {target.get(), [this](float) { calls += 't'; }});
+    UpdateManager::AddDestroy(SceneObject::Create("doomed"), 0.5f);
+    const Ref<SceneObject> carrier = SceneObject::Find("_UpdateManager");
+    EXPECT_EQ(CallsOfAFrame(), "tu");
+    target.reset();
+    UpdateManager::DelUpdate(each);
+    StepFrames(3, 0.25);
+    EXPECT_TRUE(carrier) << "the entry without a callback keeps the registry";
+    UpdateManager::DelUpdate(nullptr);
+    UpdateManager::AddDestroy(SceneObject::Create("doomed"), 0.5f);
+    StepFrames(3, 0.25);
+    EXPECT_FALSE(carrier);
+}
+
 TEST_F(UpdateManagerTest, PeriodicCallbacksGetRealTimeAtMostEveryMillisecond) {
     std::vector<float> deltas;
     UpdateManager::AddCoroutine(nullptr, 0, [&](float delta) { deltas.push_back(delta); });
