@@ -67,11 +67,10 @@ public:
             OnEvent.Add([](const T&) {});
         }
 
+        /// Every entry, also one whose target has ended and which the next registration will prune.
         std::vector<const void*> GetMethodInfoList() const override {
             std::vector<const void*> functions;
-            for (const Handler<T>& handler : OnEvent.handlers()) {
-                if (handler) functions.push_back(handler.function());
-            }
+            for (const Handler<T>& handler : OnEvent.handlers()) functions.push_back(handler.function());
             return functions;
         }
 

@@ -47,6 +47,20 @@ TEST_F(EventsTest, EachRegistrationIsCalledAndUndoneOnce) {
     EXPECT_EQ(CountOfHit(), 1);
 }
 
+TEST_F(EventsTest, TheCountHoldsAHandlerWhoseTargetHasEndedUntilItIsPruned) {
+    struct Target : Platform::Mortal {};
+    auto target = std::make_unique<Target>();
+    events.Register<Hit>({target.get(), [](const Hit&) { Tell("ended"); }});
+    events.Register<Hit>(TellHit);
+    target.reset();
+    EXPECT_EQ(CountOfHit(), 3);
+    EXPECT_EQ(events.GetAllRegistrations().at(typeid(Hit))->GetMethodInfoList().size(), 3u);
+    events.Send<Hit>();
+    EXPECT_THAT(TakeStory(), ElementsAre("hit 1"));
+    events.Register<Hit>(TellHit);
+    EXPECT_EQ(CountOfHit(), 3) << "a registration prunes the ended handler";
+}
+
 TEST_F(EventsTest, AHandlerMayUnregisterItselfAndRegisterOthers) {
     UnRegisterToken once;
     once = events.Register<Hit>([&](Hit) {
