@@ -1,5 +1,9 @@
+#include <chrono>
+
 #include "diagnostics/PerformanceTest.h"
+#include "platform/backend/Backend.h"
 #include "platform/device/Preferences.h"
+#include "platform/graphics/RenderDevice.h"
 #include "platform/scene/SceneObject.h"
 #include "support/EngineTest.h"
 
@@ -8,6 +12,43 @@ namespace {
 using namespace Platform;
 
 const std::string kAverage(PerformanceTest::kAverageKey), kCount(PerformanceTest::kAverageCountKey);
+
+/// A display-less device on which the first draw of every round of the benchmark lasts a little over a millisecond of
+/// real time, so that every round measures at least one. It sums the time from the start of each round's first draw to
+/// the end of its last, which the benchmark's stopwatch encloses.
+class SlowDevice final : public Backend, private RenderDevice {
+public:
+    explicit SlowDevice(int drawsPerRound) : m_drawsPerRound(drawsPerRound) {}
+
+    std::int64_t wholeMillisecondsInRounds() const {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(m_inRounds).count();
+    }
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    RenderDevice& renderDevice() override { return *this; }
+    void BeginFrame(float /*renderScale*/) override {}
+    void BeginOverlay() override {}
+    void Clear(Color /*color*/) override {}
+    void Present() override {}
+    Result<Bitmap> Screenshot() override { return Failure{"the slow device makes no picture"}; }
+
+    void Submit(const DrawCall& /*call*/) override {
+        const int draw = m_draws++ % m_drawsPerRound;
+        if (draw == 0) {
+            m_roundStart = Clock::now();
+            for (const auto until = m_roundStart + std::chrono::microseconds(1100); Clock::now() < until;) {
+            }
+        }
+        if (draw == m_drawsPerRound - 1) m_inRounds += Clock::now() - m_roundStart;
+    }
+
+    int m_drawsPerRound;
+    int m_draws = 0;
+    Clock::time_point m_roundStart;
+    Clock::duration m_inRounds{};
+};
 
 class PerformanceTestTest : public Testing::EngineTest {
 protected:
@@ -90,3 +131,25 @@ TEST_F(PerformanceTestTest, AFrameWithoutAMeasuredMillisecondLeavesTheAverageAlo
 }
 
 }  // namespace
+
+TEST_F(PerformanceTestTest, EachRoundAddsTheTimeOfAllRoundsSoFarUntilTheSumPassesAFrame) {
+    constexpr int kDrawsPerRound = 10;
+    auto owned = std::make_unique<SlowDevice>(kDrawsPerRound);
+    const SlowDevice& device = *owned;
+    Restart(std::move(owned));
+    const auto benchmark = MakeBenchmark();
+    benchmark->testRound = 1000;
+    benchmark->testEachDrawTime = kDrawsPerRound;
+    benchmark->useAverage = false;
+    StepFrames(2);
+
+    const int rounds = benchmark->m_totalDrawTimes / kDrawsPerRound;
+    const std::int64_t sum = benchmark->m_totalDrawMilliseconds;
+    if (rounds < 3) GTEST_SKIP() << "the rounds took too long to tell a running sum from a sum of rounds";
+    EXPECT_LT(rounds, benchmark->testRound);
+    EXPECT_GT(sum, 16) << "the rounds stop once their sum passes a frame";
+    // Each round lasts a millisecond or more, and adds the time of all so far: the k-th adds k at least.
+    EXPECT_GE(sum, rounds * (rounds + 1) / 2);
+    // The last round added the stopwatch's whole time, which encloses every round.
+    EXPECT_LE(sum - device.wholeMillisecondsInRounds(), 16) << "before the last round the sum had not passed a frame";
+}
