@@ -165,6 +165,33 @@ TEST_F(AtlasTextureTest, TheWalkStopsAtTheOldestEntryThatMustWait) {
     EXPECT_FALSE(b.mainTexture());
 }
 
+TEST_F(AtlasTextureTest, AnAtlasWhoseTextureFailedLeavesTheQueueWhileOneStillLoadingWaits) {
+    UseMemory(2048);
+    CAtlasMng& mng = Ready();
+    UITexAtlas& h = Atlas(mng, "h");
+    UITexAtlas& g = Atlas(mng, "g");
+    UITexAtlas& a = Atlas(mng, "a");
+    Listener listener;
+    mng.QueryByAtlas(&h, listener.callback());
+    StepUntil([&] { return listener.calls == 1; });
+    ASSERT_TRUE(h.m_material);
+    ASSERT_FALSE(h.mainTexture());
+    mng.QueryByAtlas(&g, nullptr);
+    mng.QueryByAtlas(&a, nullptr);
+    for (UITexAtlas* atlas : {&h, &g, &a}) mng.RelaaseByAtlas(atlas);
+
+    // A pass while g's first load is still under way: it cannot have arrived within this frame.
+    mng.m_fNextUpdateTime = 0;
+    mng.ReleaseLogic();
+    EXPECT_EQ(mng.m_NeedReleaseAtlas.ToArray(), (std::vector<int>{a.m_nAtlasID, g.m_nAtlasID}));
+
+    StepUntil([&] { return static_cast<bool>(g.mainTexture()); });
+    StepTo(Time::time() + 120);
+    EXPECT_FALSE(g.mainTexture()) << "g waited for its load, and went after it";
+    EXPECT_FALSE(a.mainTexture());
+    EXPECT_EQ(mng.m_NeedReleaseAtlas.size(), 0);
+}
+
 TEST_F(AtlasTextureTest, AReleaseTooManyCountsNothingAndBlocksNothing) {
     UseMemory(2048);
     CAtlasMng& mng = Ready();

@@ -30,6 +30,22 @@ Ref<Texture> LiveTexture(const tsl::ordered_map<std::string, Ref<Texture>>& text
     return found != textures.end() ? found->second : nullptr;
 }
 
+/// Counts a built-in load of the atlas's textures for as long as it lives, also when the load fails.
+class BuiltInLoadUnderWay {
+public:
+    explicit BuiltInLoadUnderWay(UITexAtlas* atlas) : m_atlas(atlas) {
+        if (m_atlas) ++m_atlas->m_nBuiltInLoads;
+    }
+    BuiltInLoadUnderWay(const BuiltInLoadUnderWay&) = delete;
+    BuiltInLoadUnderWay& operator=(const BuiltInLoadUnderWay&) = delete;
+    ~BuiltInLoadUnderWay() {
+        if (m_atlas) --m_atlas->m_nBuiltInLoads;
+    }
+
+private:
+    UITexAtlas* m_atlas;
+};
+
 void SetAlpha(UITexAtlas& atlas, const Ref<Texture>& alpha) {
     atlas.m_MainAlpha = alpha;
     if (atlas.m_material) atlas.m_material->SetTexture(CAtlasMng::kMainAlphaSlot, alpha);
@@ -101,20 +117,23 @@ void CAtlasMng::LoadAltasTexByName(const std::string& atlasName, UITexAtlas* atl
 
 Task<> CAtlasMng::LoadBuiltInTextures(std::string name, std::shared_ptr<UITexAtlas> atlas,
                                       UITexAtlas::OnLoadAtlas onLoad) {
-    const Ref<Texture> loaded = co_await HudDetail::LoadBuiltIn<Texture>("HUD/" + name + "_mini");
-    // Two loads of one name may overlap; the texture of the first to arrive stays.
-    Ref<Texture>& stored = (*m_altasTex)[name];
-    if (!stored) stored = loaded;
-    const Ref<Texture> main = stored;
-    if (atlas) atlas->m_material = MakeAtlasMaterial(*atlas);
-    const bool alphaKnown = m_altasTexAlpha->contains(name);
-    if (atlas && atlas->m_material) atlas->m_material->mainTexture(main);
-    if (!alphaKnown) {
-        const Ref<Texture> alpha = co_await HudDetail::LoadBuiltIn<Texture>("HUD/" + name + "_mini_alpha");
-        Ref<Texture>& storedAlpha = (*m_altasTexAlpha)[name];
-        if (!storedAlpha) storedAlpha = alpha;
+    {
+        const BuiltInLoadUnderWay underWay(atlas.get());
+        const Ref<Texture> loaded = co_await HudDetail::LoadBuiltIn<Texture>("HUD/" + name + "_mini");
+        // Two loads of one name may overlap; the texture of the first to arrive stays.
+        Ref<Texture>& stored = (*m_altasTex)[name];
+        if (!stored) stored = loaded;
+        const Ref<Texture> main = stored;
+        if (atlas) atlas->m_material = MakeAtlasMaterial(*atlas);
+        const bool alphaKnown = m_altasTexAlpha->contains(name);
+        if (atlas && atlas->m_material) atlas->m_material->mainTexture(main);
+        if (!alphaKnown) {
+            const Ref<Texture> alpha = co_await HudDetail::LoadBuiltIn<Texture>("HUD/" + name + "_mini_alpha");
+            Ref<Texture>& storedAlpha = (*m_altasTexAlpha)[name];
+            if (!storedAlpha) storedAlpha = alpha;
+        }
+        if (atlas && m_altasTexAlpha->contains(name)) SetAlpha(*atlas, (*m_altasTexAlpha)[name]);
     }
-    if (atlas && m_altasTexAlpha->contains(name)) SetAlpha(*atlas, (*m_altasTexAlpha)[name]);
     if (onLoad) onLoad();
 }
 
@@ -168,8 +187,16 @@ void CAtlasMng::ReleaseLogic() {
             m_NeedReleaseAtlas.Remove(last);
             continue;
         }
+        const bool loading = atlas->m_bLoading || atlas->m_nBuiltInLoads > 0;
+        if (!atlas->mainTexture() && !loading) {
+            // Its texture failed to come and none is on its way: nothing is left to wait for, and an entry that
+            // waited would hold up every atlas released after it.
+            RealReleaseMaterial(atlas);
+            m_NeedReleaseAtlas.Remove(last);
+            continue;
+        }
         const bool due = crowded || atlas->m_fReleaseTime + kReleaseDelay < now;
-        if (!atlas->mainTexture() || atlas->m_bLoading || !due) break;
+        if (loading || !due) break;
         atlas->m_fReleaseTime = now;
         RealReleaseMaterial(atlas);
         m_NeedReleaseAtlas.Remove(last);

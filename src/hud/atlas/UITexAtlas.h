@@ -70,6 +70,8 @@ public:
     float m_fReleaseTime = 0;
     /// While set, queries wait for the texture in m_lpOnLoadAtlas.
     bool m_bLoading = false;
+    /// Loads of its built-in textures still under way; the release pass waits for them, as for m_bLoading.
+    int m_nBuiltInLoads = 0;
     bool m_bAddAssetBundleRef = false;
     std::string m_szMainResName;
     std::string m_szAlphaResName;
