@@ -1,5 +1,8 @@
 #include "hud/HudFixture.h"
 #include "hud/render/HUDTitleInfo.h"
+#include "hud/text/UIFont.h"
+#include "hud/text/UIPrefabLoader.h"
+#include "platform/assets/BundleWriter.h"
 
 namespace {
 
@@ -155,6 +158,49 @@ TEST_F(HUDTitleTest, NearerTitlesComeLaterAndASwapPushesTheQuadsAgain) {
     EXPECT_EQ(batcher.m_ValidTitles[1], &far);
     const HUDMesh& mesh = *far.m_aSprite[0]->hudMesh;
     EXPECT_EQ(mesh.m_SpriteVertex[1], far.m_aSprite[0]) << "the quads follow the new order";
+}
+
+TEST_F(HUDTitleTest, TitlesDrawOnWithTheNextFontWhenTheUiResourcesThatHeldTheirsAreReleased) {
+    // The gameplay code's registry, whose bundle holds the title font.
+    UIPrefabLoader registry;
+    folder.Write("ui/Assets/UIPrefabs/DFont.prefab", R"({"components": [{"type": "UIFont"}]})");
+    const std::vector<std::string> addresses = {"Assets/UIPrefabs/DFont.prefab"};
+    registry.SetPackResBundle(
+        *Bundle::Open(BundleOrigin::Memory(*PackBundle(folder / "ui", {.addresses = addresses}))));
+    UIPrefabLoader::instance(&registry);
+
+    HUDTitleInfo& first = NewTitle();
+    first.PushTitle("Ogre", HUDTilteType::PlayerName, 0);
+    Step();
+    const Weak<UIFont> released = HUDTitleBase::GetHUDTitleFont();
+    ASSERT_TRUE(released);
+    HUDMesh* const glyphs = first.m_aSprite[0]->hudMesh;
+    ASSERT_TRUE(glyphs && glyphs->AtlasID() == 0);
+    // A set of the gameplay code's own, which the title renderer does not know.
+    HUDRender own;
+    HUDMesh* const ownGlyphs = own.FontMesh();
+
+    registry.ReleaseUIResource();
+    Step();
+    ASSERT_FALSE(released) << "the font went with the registry's root";
+    // Nearer, so that its quads join the meshes as they stand, and of the same text, so that no glyph is added to
+    // the font's texture.
+    HUDTitleInfo& second = NewTitle({0, 0, -1});
+    second.PushTitle("Ogre", HUDTilteType::PlayerName, 0);
+    StepFrames(3);
+
+    UIFont* const font = HUDTitleBase::GetHUDTitleFont();
+    ASSERT_TRUE(font);
+    EXPECT_EQ(glyphs->mFont.get(), font) << "the glyph mesh took the font that came next";
+    EXPECT_EQ(glyphs->m_mat->mainTexture(), font->material()->mainTexture());
+    EXPECT_EQ(glyphs->SpriteNumb(), 8);
+    const auto commands = titles.GetCmdBuffer()->commands();
+    EXPECT_TRUE(std::ranges::any_of(commands, [&](const auto& draw) { return draw.mesh == glyphs->m_Mesh; }));
+
+    EXPECT_TRUE(ownGlyphs->mFont.destroyed()) << "the font that went stays readable for the set that holds it";
+    ownGlyphs->OnLoadHudAtlas();
+    own.OnChangeFont(font);
+    EXPECT_EQ(ownGlyphs->mFont.get(), font);
 }
 
 }  // namespace

@@ -163,7 +163,8 @@ public:
 
     Ref<Platform::Mesh> m_Mesh;
     Ref<Platform::Material> m_mat;
-    UIFont* mFont = nullptr;
+    /// Held, so that a font whose template goes stays readable until the glyph mesh is given the next one.
+    Ref<UIFont> mFont;
     BetterList<Platform::Vector3> mVerts;
     BetterList<Platform::Vector2> mOffset;
     BetterList<Platform::Vector2> mUvs;

@@ -10,6 +10,7 @@ using namespace Platform;
 namespace {
 
 RunLocal<Ref<UIFont>> s_pFont;
+RunLocal<Event<void(UIFont*)>> s_titleFontChanged;
 
 }  // namespace
 
@@ -26,11 +27,17 @@ float HudDetail::DistanceScale(float distance, float atFar, float atNear) {
 }
 
 UIFont* HUDTitleBase::GetHUDTitleFont() {
-    if (!*s_pFont) {
-        *s_pFont = UIPrefabLoader::LoadFont(kTitleFontPath).As<UIFont>();
-        if (*s_pFont && !(*s_pFont)->dynamicFont()) (*s_pFont)->dynamicFont(Font::Default());
-    }
-    return s_pFont->get();
+    if (*s_pFont) return s_pFont->get();
+    *s_pFont = UIPrefabLoader::LoadFont(kTitleFontPath).As<UIFont>();
+    UIFont* font = s_pFont->get();
+    if (!font) return nullptr;
+    if (!font->dynamicFont()) font->dynamicFont(Font::Default());
+    (*s_titleFontChanged)(font);
+    return font;
+}
+
+Event<void(UIFont*)>& HUDTitleBase::TitleFontChanged() {
+    return *s_titleFontChanged;
 }
 
 void HUDTitleBase::TakeOutOfMesh(HUDVertex* v) {

@@ -2,6 +2,7 @@
 
 #include "hud/render/HUDMesh.h"
 #include "hud/render/HudSetting.h"
+#include "platform/base/Event.h"
 
 class UIFont;
 
@@ -15,9 +16,13 @@ public:
     HUDTitleBase(const HUDTitleBase&) = delete;
     virtual ~HUDTitleBase() = default;
 
-    /// The HUD title font of the template "HUD/DFont.prefab", loaded on first use. A template whose font names no
-    /// typeface takes the default font of the packaged files. Null while there is none.
+    /// The HUD title font of the template "HUD/DFont.prefab", loaded on first use and again once the font has gone
+    /// (when the gameplay code releases the UI resources that held it). A template whose font names no typeface takes
+    /// the default font of the packaged files. Null while there is none.
     static UIFont* GetHUDTitleFont();
+    /// Raised with each title font that GetHUDTitleFont takes, so that the glyph meshes of the font before it take
+    /// the new one, as they do when a font's texture is rebuilt.
+    static Platform::Event<void(UIFont*)>& TitleFontChanged();
 
     /// Takes every quad out of its mesh and back to the pool.
     void ClearSprite();

@@ -540,6 +540,7 @@ void HUDTitleInfo::HUDTitleRender::StartUpdates() {
     if (!m_bInitFontCallback) {
         m_bInitFontCallback = true;
         Font::textureRebuilt().Add({this, &HUDTitleRender::OnAllFontChanged});
+        TitleFontChanged().Add({this, &HUDTitleRender::OnTitleFontChanged});
     }
 }
 
@@ -788,7 +789,11 @@ void HUDTitleInfo::HUDTitleRender::ApplySetting(const HudAniSetting* /*setting*/
 void HUDTitleInfo::HUDTitleRender::OnAllFontChanged(Ref<Font> font) {
     UIFont* titleFont = GetHUDTitleFont();
     if (!font || !titleFont || titleFont->dynamicFont() != font) return;
-    m_StaticBatcher.OnAllFontChanged(titleFont);
-    m_DynamicBatcher.OnAllFontChanged(titleFont);
-    HUDTalk::HUDTalkRender::Instance().OnAllFontChanged(titleFont);
+    OnTitleFontChanged(titleFont);
+}
+
+void HUDTitleInfo::HUDTitleRender::OnTitleFontChanged(UIFont* font) {
+    m_StaticBatcher.OnAllFontChanged(font);
+    m_DynamicBatcher.OnAllFontChanged(font);
+    HUDTalk::HUDTalkRender::Instance().OnAllFontChanged(font);
 }

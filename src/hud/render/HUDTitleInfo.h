@@ -154,6 +154,8 @@ public:
     void ReleaseCmmmandBuffer();
     void ApplySetting(const HudAniSetting* setting);
     void OnAllFontChanged(Ref<Platform::Font> font);
+    /// Gives every title, bubble and glyph mesh the title font's glyphs again.
+    void OnTitleFontChanged(UIFont* font);
     /// Null before the first recording.
     Platform::CommandBuffer* GetCmdBuffer() { return m_cmdBuffer.get(); }
 
