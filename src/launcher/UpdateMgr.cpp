@@ -165,6 +165,8 @@ Task<bool> UpdateMgr::RunOnce() {
 }
 
 void UpdateMgr::ReStar() {
+    // A prompt that outlived its run must not dispose the package under the gameplay code.
+    if (m_bUpdateSuccess) return;
     // Every failure of a run adds its action to the one prompt, so one press may call this several times.
     const std::int64_t frame = Time::frameCount();
     if (std::exchange(m_retryPressFrame, frame) == frame) return;
@@ -176,6 +178,8 @@ void UpdateMgr::ReStar() {
 }
 
 void UpdateMgr::StartRetry() {
+    // The run that follows answers the prompt of the one before, which would otherwise stay on screen through it.
+    if (UI_Prompt* prompt = std::exchange(m_retryPrompt, nullptr).get()) prompt->DestroyGo();
     if (std::exchange(m_isInitPackage, false)) {
         // A fresh front on an empty cache, so the retried run downloads everything again.
         Manager::ResMgr& res = *GameManager::Res();
@@ -370,6 +374,7 @@ void UpdateMgr::ApplyHotfixProgress(float mapped) {
 
 void UpdateMgr::ShowRetryPrompt(int tipId) {
     const Ref<UI_Prompt> prompt = UI_Prompt::ShowText(tipId, {this, &UpdateMgr::ReStar});
+    m_retryPrompt = prompt.get();
     if (tipId == kTipRequestFailed && prompt->u_btnSureTitle) prompt->u_btnSureTitle->text = kRetryTitle;
 }
 

@@ -16,6 +16,7 @@
 
 namespace QelEngine {
 
+class UI_Prompt;
 class UpdateWnd;
 
 /// The hub's update manager: brings the asset package up to date before the gameplay code is loaded, shows the
@@ -24,7 +25,7 @@ class UpdateWnd;
 ///
 /// A run asks the account server where the content is, sets the package up, and asks for its version, its manifest
 /// and what has changed. At most one run goes on at a time: a press of a retry button while one does starts the next
-/// run once this one has failed.
+/// run once this one has failed, and closes that run's prompt. Once an update has succeeded, a retry does nothing.
 class UpdateMgr final : public Base::BaseMgr, public DownloadConsent {
 public:
     using eResStep = Manager::Model::VersionModel::eResStep;
@@ -51,7 +52,7 @@ public:
 
     /// One run. It ends normally when the update fails, with a prompt showing. Throws while another run goes on.
     Task<> Star();
-    /// The retry button's action.
+    /// The retry button's action. Nothing once the update has succeeded: the gameplay code runs on its package.
     void ReStar();
     /// The content-server probe, the account server's answer and the asset host. False with a prompt showing, or
     /// after a forced update.
@@ -112,6 +113,8 @@ private:
     bool m_retryPending = false;
     /// The frame of the last press, which counts once however many actions it calls.
     std::int64_t m_retryPressFrame = -1;
+    /// The prompt whose button retries, while it shows; the run that retries closes it.
+    Platform::Weak<UI_Prompt> m_retryPrompt;
 };
 
 }  // namespace QelEngine

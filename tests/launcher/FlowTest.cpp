@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <random>
 
@@ -224,6 +225,50 @@ TEST_F(FlowTest, APressDuringARunRetriesOnceThatRunHasFailed) {
     PressSure();
     StepUntilUpdated();
     EXPECT_EQ(RequestCount("/getConfig"), 3);
+}
+
+TEST_F(FlowTest, ARetryThatStartsClosesThePromptOfItsRunAndNoRetryUndoesASucceededUpdate) {
+    std::atomic<int> configurationRequests = 0;
+    const std::string answer = nlohmann::json{{"updateUrl", server.url()}}.dump();
+    server.On("/accsvr/urlConfig/getConfig", [&](const Testing::TestServer::Request&) {
+        return ++configurationRequests == 1 ? Testing::TestServer::Reply{.status = 500}
+                                            : Testing::TestServer::Reply{.body = answer};
+    });
+    Publish();
+    Start();
+    StepUntil([] { return GameManager::UpdateMgr() && GameManager::State() == GameManager::eGameState::update; });
+    GameManager::UpdateMgr()->ReStar();
+    StepUntil([] { return GameManager::UpdateMgr()->m_bUpdateSuccess; });
+    EXPECT_FALSE(*UI_Prompt::ui) << "the retry closed the prompt of the run that failed";
+    StepUntilUpdated();
+    const Weak<Manager::Model::VersionModel> front = GameManager::Res()->Version();
+    const std::size_t downloads = MainBundleRequests();
+
+    // What the button of a prompt that stayed would do, under the gameplay code that runs now.
+    GameManager::UpdateMgr()->ReStar();
+    StepFrames(30);
+    EXPECT_TRUE(GameManager::UpdateMgr()->m_bUpdateSuccess);
+    EXPECT_TRUE(front);
+    EXPECT_EQ(GameManager::Res()->Version(), front.get());
+    EXPECT_EQ(MainBundleRequests(), downloads);
+    EXPECT_EQ(configurationRequests, 2);
+}
+
+TEST_F(FlowTest, ARetryAfterThePackageSetUpDownloadsEverythingAgainOnAFreshFront) {
+    Publish();
+    Start();
+    StepUntilUpdated();
+    const std::size_t firstStart = MainBundleRequests();
+
+    std::filesystem::rename(folder / kVersionFile, folder / "held.version");
+    Relaunch();
+    StepUntilPrompt(UpdateMgr::kTipVersionFailed);
+    const Weak<Manager::Model::VersionModel> failed = GameManager::Res()->Version();
+    std::filesystem::rename(folder / "held.version", folder / kVersionFile);
+    PressSure();
+    StepUntilUpdated();
+    EXPECT_FALSE(failed) << "the retry made a fresh package front";
+    EXPECT_EQ(MainBundleRequests(), 2 * firstStart) << "on a cache that the retry emptied";
 }
 
 TEST_F(FlowTest, AForcedUpdateStopsTheUpdateAndItsButtonOpensTheAddress) {
