@@ -85,6 +85,11 @@ TEST(FilesTest, AFileIsReplacedWholeOrNotAtAll) {
     EXPECT_EQ(folder.Read("new/file"), "old");
     EXPECT_THAT(ReplaceFile(folder / "new", AsBytes("a folder")).error(), HasSubstr("new: Is a directory"));
     EXPECT_EQ(std::ranges::distance(std::filesystem::recursive_directory_iterator(folder.path())), 2);
+
+    // The temporary name of a file whose own name is as long as a name may be is shortened to fit.
+    const std::string longest(255, 'n');
+    ASSERT_TRUE(ReplaceFile(folder / "new" / longest, AsBytes("long")));
+    EXPECT_EQ(folder.Read("new/" + longest), "long");
 }
 
 using RunTest = Testing::EngineTest;

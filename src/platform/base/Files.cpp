@@ -1,7 +1,9 @@
 #include "platform/base/Files.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <climits>
 #include <system_error>
 
 #include <fcntl.h>
@@ -18,6 +20,15 @@ bool MarkAsInUse(const FileDescriptor& file) {
     if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) return false;
     struct stat status{};
     return ::fstat(file.get(), &status) != 0 || status.st_nlink > 0;
+}
+
+/// The final name with the ending of temporary names, shortened where the two would be longer than a name may be, so
+/// that a file whose own name just fits can still be written.
+std::string TemporaryName(const std::filesystem::path& path, unsigned serial) {
+    const std::string ending = fmt::format(".{}-{}{}", ::getpid(), serial, PendingFile::kSuffix);
+    std::string name = path.filename().string();
+    name.resize(std::min(name.size(), std::size_t{NAME_MAX} - ending.size()));
+    return (path.parent_path() / (name + ending)).string();
 }
 
 }  // namespace
@@ -41,7 +52,7 @@ PendingFile::PendingFile(std::filesystem::path path, std::string temporary, File
 Result<PendingFile> PendingFile::Create(std::filesystem::path path) {
     static std::atomic<unsigned> serial;
     for (;;) {
-        std::string temporary = fmt::format("{}.{}-{}{}", path.string(), ::getpid(), serial++, kSuffix);
+        std::string temporary = TemporaryName(path, serial++);
         FileDescriptor file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
         if (!file && errno != EEXIST) return FileFailure(path);
         if (file && MarkAsInUse(file)) return PendingFile(std::move(path), std::move(temporary), std::move(file));
