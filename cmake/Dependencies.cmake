@@ -15,6 +15,10 @@ pkg_check_modules(Gles REQUIRED IMPORTED_TARGET glesv2)
 pkg_check_modules(Sdl REQUIRED IMPORTED_TARGET sdl2 SDL2_image)
 # Debian's CMake package for libzip names programs that it does not ship.
 pkg_check_modules(Zip REQUIRED IMPORTED_TARGET libzip)
+# minizip writes the archives of ZipHelper, because libzip refuses the extra field that names an entry in UTF-8. Its
+# headers are included as <minizip/zip.h>, for its folder holds a zip.h of the same name as libzip's, so only its
+# library is linked.
+pkg_check_modules(Minizip REQUIRED minizip)
 
 # The build copies it into the packaged files as Fonts/default.ttc.
 find_file(QEL_DEFAULT_FONT wqy-microhei.ttc PATHS /usr/share/fonts/truetype/wqy REQUIRED)

@@ -4,22 +4,22 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
-#include <fstream>
 #include <optional>
 #include <set>
 
 #include <fcntl.h>
 #include <fmt/core.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include "platform/base/CHandle.h"
 #include "platform/base/Files.h"
 #include "platform/base/Text.h"
+#include "serialization/ZipFormat.h"
 
 namespace fs = std::filesystem;
 using namespace Platform;
+using QelEngine::ZipFormat::Fail;
 
 namespace QelEngine {
 namespace {
@@ -33,11 +33,6 @@ constexpr int kCopyBlock = 4096;
 constexpr std::size_t kExtractBlock = 2048;
 constexpr int kListLevel = 9;
 constexpr int kWholeFileLevel = 5;
-constexpr zip_uint32_t kDosArchiveAttribute = 0x20;
-
-[[noreturn]] void Fail(const fs::path& file, std::string_view cause) {
-    throw ZipError(fmt::format("{}: {}", file.string(), cause));
-}
 
 /// For the error code that zip_open answers.
 [[noreturn]] void FailToOpen(const fs::path& archive, int code) {
@@ -85,113 +80,12 @@ std::string SingleEntryName(const fs::path& file) {
     return name;
 }
 
-void RequireFile(const fs::path& file, const std::string& message) {
-    std::error_code countsAsMissing;
-    if (!fs::is_regular_file(file, countsAsMissing)) throw FileNotFoundError(message, file);
-}
-
 void RequireSource(const fs::path& file) {
-    RequireFile(file, fmt::format("指定要压缩的文件: {} 不存在!", file.string()));
+    ZipFormat::RequireFile(file, fmt::format("指定要压缩的文件: {} 不存在!", file.string()));
 }
-
-/// Reads one file into an archive, in blocks of a fixed size. The file is open only while the archive copies it, so
-/// that an archive of many files never holds more than one of them open.
-class BlockSource {
-public:
-    /// Answers null, and sets the archive's error, when the source cannot be made.
-    static zip_source_t* Create(zip_t* zip, fs::path path, std::size_t blockSize) {
-        auto* self = new BlockSource(std::move(path), blockSize);
-        zip_source_t* source = zip_source_function(zip, &BlockSource::Call, self);
-        if (!source) delete self;
-        return source;
-    }
-
-private:
-    BlockSource(fs::path path, std::size_t blockSize) : m_path(std::move(path)), m_blockSize(blockSize) {
-        zip_error_init(&m_error);
-    }
-    ~BlockSource() { zip_error_fini(&m_error); }
-
-    static zip_int64_t Call(void* self, void* data, zip_uint64_t length, zip_source_cmd_t command) {
-        return static_cast<BlockSource*>(self)->Run(data, length, command);
-    }
-
-    zip_int64_t Run(void* data, zip_uint64_t length, zip_source_cmd_t command) {
-        switch (command) {
-            case ZIP_SOURCE_OPEN:
-                m_file = FileDescriptor(::open(m_path.c_str(), O_RDONLY | O_CLOEXEC));
-                return m_file ? 0 : Failed(ZIP_ER_OPEN);
-            case ZIP_SOURCE_READ: return Read(data, length);
-            case ZIP_SOURCE_CLOSE: m_file = FileDescriptor(); return 0;
-            case ZIP_SOURCE_STAT: return Stat(static_cast<zip_stat_t*>(data));
-            case ZIP_SOURCE_ERROR: return zip_error_to_data(&m_error, data, length);
-            case ZIP_SOURCE_FREE: delete this; return 0;
-            case ZIP_SOURCE_SUPPORTS:
-                return zip_source_make_command_bitmap(ZIP_SOURCE_OPEN, ZIP_SOURCE_READ, ZIP_SOURCE_CLOSE,
-                                                      ZIP_SOURCE_STAT, ZIP_SOURCE_ERROR, ZIP_SOURCE_FREE, -1);
-            default: zip_error_set(&m_error, ZIP_ER_OPNOTSUPP, 0); return -1;
-        }
-    }
-
-    zip_int64_t Read(void* data, zip_uint64_t length) {
-        for (;;) {
-            const ssize_t got = ::read(m_file.get(), data, std::min<zip_uint64_t>(length, m_blockSize));
-            if (got >= 0) return got;
-            if (errno != EINTR) return Failed(ZIP_ER_READ);
-        }
-    }
-
-    /// The size lets the archive choose the smaller headers for what fits in them.
-    zip_int64_t Stat(zip_stat_t* stat) {
-        struct stat file{};
-        if (::stat(m_path.c_str(), &file) != 0) return Failed(ZIP_ER_READ);
-        zip_stat_init(stat);
-        stat->size = file.st_size;
-        stat->valid |= ZIP_STAT_SIZE;
-        return sizeof(zip_stat_t);
-    }
-
-    zip_int64_t Failed(int code) {
-        zip_error_set(&m_error, code, errno);
-        return -1;
-    }
-
-    fs::path m_path;
-    std::size_t m_blockSize;
-    FileDescriptor m_file;
-    zip_error_t m_error;
-};
-
-/// Of an archive that this writer has just written, so without a comment.
-std::int64_t OffsetOfDirectory(const fs::path& archive) {
-    constexpr std::size_t kEndSize = 22;
-    constexpr std::size_t kLocatorSize = 20;
-    constexpr std::uint32_t kOffsetInZip64 = 0xFFFFFFFF;
-    std::ifstream file(archive, std::ios::binary);
-    const auto read = [&](std::int64_t at, std::size_t size) {
-        Bytes bytes(size);
-        if (at < 0 || !file.seekg(at) || !file.read(reinterpret_cast<char*>(bytes.data()), size))
-            Fail(archive, "the written archive cannot be read back");
-        return bytes;
-    };
-    const auto number = [](const Bytes& bytes, std::size_t at, std::size_t width) {
-        std::uint64_t value = 0;
-        for (std::size_t i = width; i-- > 0;) value = value << 8 | bytes[at + i];
-        return value;
-    };
-    const auto size = static_cast<std::int64_t>(fs::file_size(archive));
-    const Bytes end = read(size - kEndSize, kEndSize);
-    const std::uint64_t offset = number(end, 16, 4);
-    if (offset != kOffsetInZip64) return static_cast<std::int64_t>(offset);
-    const Bytes locator = read(size - kEndSize - kLocatorSize, kLocatorSize);
-    return static_cast<std::int64_t>(number(read(number(locator, 8, 8), 56), 48, 8));
-}
-
-/// The end record of a zip archive that holds nothing, which the library declines to write.
-constexpr std::array<std::uint8_t, 22> kEmptyArchive{'P', 'K', 5, 6};
 
 Zip OpenForReading(const fs::path& archive) {
-    RequireFile(archive, archive.string());
+    ZipFormat::RequireFile(archive, archive.string());
     int code = 0;
     Zip zip(zip_open(archive.c_str(), ZIP_RDONLY, &code));
     if (!zip) FailToOpen(archive, code);
@@ -324,81 +218,6 @@ std::vector<std::string> List(const fs::path& zipedFile, const ZipHelper::Paths*
 }
 
 }  // namespace
-
-struct ZipWriter::Archive {
-    fs::path path;
-    Zip zip;
-    int level = kListLevel;
-    /// The content of PutBytes, which the library reads at Finish.
-    std::vector<Bytes> contents;
-};
-
-ZipWriter::ZipWriter(fs::path zipedFile) : m_archive(std::make_unique<Archive>()) {
-    int code = 0;
-    m_archive->zip.reset(zip_open(zipedFile.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &code));
-    if (!m_archive->zip) FailToOpen(zipedFile, code);
-    m_archive->path = std::move(zipedFile);
-}
-
-ZipWriter::ZipWriter(ZipWriter&&) noexcept = default;
-ZipWriter& ZipWriter::operator=(ZipWriter&&) noexcept = default;
-ZipWriter::~ZipWriter() = default;
-
-ZipWriter::Archive& ZipWriter::archive() const {
-    if (!m_archive || !m_archive->zip) throw std::logic_error("the archive has been finished");
-    return *m_archive;
-}
-
-void ZipWriter::SetLevel(int level) {
-    if (level < 0 || level > 9) throw std::invalid_argument(fmt::format("a zip level is 0 to 9, not {}", level));
-    archive().level = level;
-}
-
-namespace {
-
-/// Takes the source, also when it fails.
-void AddEntry(zip_t* zip, const fs::path& archive, const std::string& name, zip_source_t* source, int level,
-              std::time_t date) {
-    if (!source) Fail(archive, zip_strerror(zip));
-    const zip_int64_t index = zip_file_add(zip, name.c_str(), source, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
-    if (index < 0) {
-        zip_source_free(source);
-        Fail(archive, fmt::format("{}: {}", name, zip_strerror(zip)));
-    }
-    // Level 0 of the library means its default, so storing is said outright.
-    const zip_int32_t method = level == 0 ? ZIP_CM_STORE : ZIP_CM_DEFLATE;
-    if (zip_set_file_compression(zip, index, method, level) != 0 || zip_file_set_mtime(zip, index, date, 0) != 0 ||
-        zip_file_set_external_attributes(zip, index, 0, ZIP_OPSYS_DOS, kDosArchiveAttribute) != 0)
-        Fail(archive, fmt::format("{}: {}", name, zip_strerror(zip)));
-}
-
-}  // namespace
-
-void ZipWriter::PutFile(const std::string& entryName, const fs::path& file, std::time_t date, int blockSize) {
-    Archive& to = archive();
-    if (blockSize < 1)
-        throw std::invalid_argument(fmt::format("{}: a block is 1 byte or more, not {}", file.string(), blockSize));
-    RequireFile(file, file.string());
-    AddEntry(to.zip.get(), to.path, entryName, BlockSource::Create(to.zip.get(), file, blockSize), to.level, date);
-}
-
-void ZipWriter::PutBytes(const std::string& entryName, Bytes content, std::time_t date) {
-    Archive& to = archive();
-    const Bytes& kept = to.contents.emplace_back(std::move(content));
-    zip_source_t* source = zip_source_buffer(to.zip.get(), kept.data(), kept.size(), 0);
-    AddEntry(to.zip.get(), to.path, entryName, source, to.level, date);
-}
-
-std::int64_t ZipWriter::Finish() {
-    Archive& to = archive();
-    const bool empty = zip_get_num_entries(to.zip.get(), 0) == 0;
-    if (zip_close(to.zip.get()) != 0) Fail(to.path, zip_strerror(to.zip.get()));
-    std::ignore = to.zip.release();
-    to.contents.clear();
-    if (!empty) return OffsetOfDirectory(to.path);
-    if (const Result<> written = ReplaceFileInFolder(to.path, kEmptyArchive); !written) throw ZipError(written.error());
-    return 0;
-}
 
 void ZipHelper::ZipFile(const fs::path& fileToZip, const fs::path& zipedFile, int compressionLevel, int blockSize) {
     RequireSource(fileToZip);

@@ -1,71 +1,19 @@
 #pragma once
 
 #include <cstdint>
-#include <ctime>
 #include <filesystem>
-#include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
-#include "platform/base/Bytes.h"
+#include "serialization/ZipWriter.h"
 
 namespace QelEngine {
-
-/// A file to pack, or an archive to read, is not there.
-class FileNotFoundError : public std::runtime_error {
-public:
-    FileNotFoundError(const std::string& message, std::filesystem::path path)
-        : std::runtime_error(message), m_path(std::move(path)) {}
-
-    const std::filesystem::path& path() const { return m_path; }
-
-private:
-    std::filesystem::path m_path;
-};
-
-/// An archive, or a file that goes into one or comes out of it, could not be written or read: the archive is damaged,
-/// its password is wrong or missing, or the disk failed. The message names the file and the cause.
-class ZipError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-/// An archive being written. The files of its entries are read, and the archive reaches the disk, at Finish; a writer
-/// dropped before that leaves the disk as it was. An entry replaces one of the same name put before it. Every entry is
-/// marked as made on DOS, so that other tools take the backslashes in its name for folder separators.
-class ZipWriter {
-public:
-    /// Writes to that file at Finish, replacing it.
-    explicit ZipWriter(std::filesystem::path zipedFile);
-    ZipWriter(ZipWriter&&) noexcept;
-    ZipWriter& operator=(ZipWriter&&) noexcept;
-    ~ZipWriter();
-
-    /// The compression of the entries added after this: 0 stores them, 1 to 9 deflate them from fastest to smallest.
-    void SetLevel(int level);
-    /// The file is copied in blocks of that many bytes. Throws FileNotFoundError when it is not a regular file. An
-    /// entry replaces one of the same name put before it.
-    void PutFile(const std::string& entryName, const std::filesystem::path& file, std::time_t date,
-                 int blockSize = 4096);
-    void PutBytes(const std::string& entryName, Platform::Bytes content, std::time_t date);
-
-    /// Writes the archive and answers the bytes of its entries: its length without the closing directory. An archive
-    /// without entries is still written, and answers 0.
-    std::int64_t Finish();
-
-private:
-    struct Archive;
-    Archive& archive() const;
-
-    std::unique_ptr<Archive> m_archive;
-};
 
 /// Writes, extracts and lists zip archives, for the gameplay code. Entry names join folders with a backslash.
 ///
 /// Every operation blocks on the caller's thread and closes what it opens. Failures throw: FileNotFoundError,
-/// ZipError, std::filesystem::filesystem_error for a folder that cannot be walked or made, and std::invalid_argument
-/// for a level or block size out of range. What was extracted before a failure stays on disk.
+/// ZipError, std::filesystem::filesystem_error for a folder that cannot be walked or made, and
+/// std::invalid_argument for a level or block size out of range. What was extracted before a failure stays on disk.
 class ZipHelper {
 public:
     using Paths = std::vector<std::string>;

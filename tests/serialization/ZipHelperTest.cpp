@@ -33,6 +33,14 @@ std::string Shell(const std::string& command, int allowed = 0) {
     return output;
 }
 
+bool HaveDebianZip() {
+    return std::system("command -v zip >/dev/null && command -v unzip >/dev/null && command -v zipinfo >/dev/null") ==
+           0;
+}
+
+#define SKIP_WITHOUT_DEBIAN_ZIP() \
+    if (!HaveDebianZip()) GTEST_SKIP() << "Debian's zip, unzip and zipinfo are needed: apt-get install zip unzip"
+
 /// Debian's unzip, which warns, with status 1, about the backslashes that it takes for folder separators.
 void DebianUnzip(const fs::path& archive, const fs::path& into) {
     const std::string output = Shell(fmt::format("unzip -q -o {} -d {}", archive.string(), into.string()), 1);
@@ -85,6 +93,7 @@ protected:
 };
 
 TEST_F(ZipHelperTest, AFolderGoesToDebianUnzipWithItsBackslashesAsFolders) {
+    SKIP_WITHOUT_DEBIAN_ZIP();
     const fs::path tree = Tree();
     ZipHelper::ZipFileDirectory(tree, folder / "tree.zip", "");
     EXPECT_THAT(ZipHelper::GetFiles(folder / "tree.zip"),
@@ -100,6 +109,7 @@ TEST_F(ZipHelperTest, AFolderGoesToDebianUnzipWithItsBackslashesAsFolders) {
 }
 
 TEST_F(ZipHelperTest, AnArchiveOfDebianZipExtracts) {
+    SKIP_WITHOUT_DEBIAN_ZIP();
     Tree();
     Shell(fmt::format("cd {} && zip -q -r ../plain.zip .", (folder / "tree").string()));
     ZipHelper::UnZip(folder / "plain.zip", folder / "out");
@@ -109,6 +119,7 @@ TEST_F(ZipHelperTest, AnArchiveOfDebianZipExtracts) {
 }
 
 TEST_F(ZipHelperTest, AnArchiveWithAPasswordNeedsTheRightOne) {
+    SKIP_WITHOUT_DEBIAN_ZIP();
     Tree();
     Shell(fmt::format("cd {} && zip -q -P 'open sesame' -r ../locked.zip .", (folder / "tree").string()));
     const fs::path locked = folder / "locked.zip";
@@ -142,8 +153,10 @@ TEST_F(ZipHelperTest, OneFileIsNamedByTheTextBehindItsLastBackslash) {
 }
 
 TEST_F(ZipHelperTest, EveryLevelAndBlockSizeKeepsTheBytes) {
+    SKIP_WITHOUT_DEBIAN_ZIP();
     const fs::path file = folder.Write("noise.bin", noise + std::string(5000, 'z'));
-    for (const auto& [level, blockSize, method] : {std::tuple{0, 1, "Stored"}, {1, 7, "Defl:F"}, {9, 4096, "Defl:X"}}) {
+    for (const auto& [level, blockSize, method] :
+         {std::tuple{0, 1, "Stored"}, {1, 7, "Defl:S"}, {2, 7, "Defl:F"}, {9, 4096, "Defl:X"}}) {
         SCOPED_TRACE(level);
         ZipHelper::ZipFile(file, folder / "noise.zip", level, blockSize);
         EXPECT_THAT(Shell("unzip -v " + (folder / "noise.zip").string()), HasSubstr(method));
@@ -172,6 +185,7 @@ TEST_F(ZipHelperTest, OneFileThatCannotBeZippedLeavesNoArchive) {
 }
 
 TEST_F(ZipHelperTest, AListHoldsItsFilesAndTheListedMembersOfItsFolders) {
+    SKIP_WITHOUT_DEBIAN_ZIP();
     Tree();
     const fs::path single = folder.Write("elsewhere/single.txt", "one");
     const Paths list{single, (folder / "tree").string(), (folder / "tree/sub").string(),
@@ -265,6 +279,32 @@ TEST_F(ZipHelperTest, MissingOrDamagedArchivesThrow) {
     } catch (const QelEngine::ZipError& error) {
         EXPECT_THAT(error.what(), HasSubstr("noise.bin"));
     }
+}
+
+TEST_F(ZipHelperTest, NamesBeyondAsciiReadTheSameInDebianUnzipZipinfoAndUnZip) {
+    SKIP_WITHOUT_DEBIAN_ZIP();
+    const std::vector<std::string> names{"目录/文件.txt", "café.txt", "dossier/sous-dossier/naïve.txt", "plain/a.txt"};
+    for (const std::string& name : names) folder.Write(fs::path("tree") / name, name);
+    const fs::path archive = folder / "names.zip";
+    ZipHelper::ZipFileDirectory(folder / "tree", archive, "");
+
+    const std::string listed = Shell("zipinfo -1 " + archive.string());
+    for (std::string name : names) {
+        std::ranges::replace(name, '/', '\\');
+        EXPECT_THAT(listed, HasSubstr(name + "\n"));
+    }
+    DebianUnzip(archive, folder / "debian");
+    ZipHelper::UnZip(archive, folder / "ours");
+    for (const std::string& name : names) {
+        EXPECT_EQ(folder.Read(fs::path("debian") / name), name);
+        EXPECT_EQ(folder.Read(fs::path("ours") / name), name);
+    }
+    EXPECT_THAT(Listing("debian"), testing::UnorderedElementsAreArray(Listing("ours")));
+
+    // Debian's zip joins folders with slashes and marks its names as UTF-8.
+    Shell(fmt::format("cd {} && zip -q -r ../theirs.zip .", (folder / "tree").string()));
+    ZipHelper::UnZip(folder / "theirs.zip", folder / "theirs");
+    for (const std::string& name : names) EXPECT_EQ(folder.Read(fs::path("theirs") / name), name);
 }
 
 }  // namespace

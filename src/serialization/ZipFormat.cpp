@@ -1,0 +1,151 @@
+#include "serialization/ZipFormat.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <optional>
+
+#include <fmt/core.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "serialization/ZipWriter.h"
+
+namespace fs = std::filesystem;
+using namespace Platform;
+
+namespace QelEngine::ZipFormat {
+namespace {
+
+constexpr std::uint32_t kCentralSignature = 0x02014b50;
+constexpr std::uint32_t kEndSignature = 0x06054b50;
+constexpr std::uint32_t kLocatorSignature = 0x07064b50;
+constexpr std::uint32_t kEnd64Signature = 0x06064b50;
+constexpr std::size_t kCentralSize = 46;
+constexpr std::size_t kEndSize = 22;
+constexpr std::size_t kLocatorSize = 20;
+constexpr std::size_t kEnd64Size = 56;
+constexpr std::size_t kLongestComment = 0xFFFF;
+constexpr std::uint16_t kZip64Field = 1;
+/// A 32-bit field that holds this has its value in the Zip64 records instead; so has a 16-bit one of all ones.
+constexpr std::uint32_t kInZip64 = 0xFFFFFFFF;
+
+/// A little-endian number of that many bytes.
+std::uint64_t Number(ByteView bytes, std::size_t at, std::size_t width) {
+    std::uint64_t value = 0;
+    for (std::size_t i = width; i-- > 0;) value = value << 8 | bytes[at + i];
+    return value;
+}
+
+class Reader {
+public:
+    explicit Reader(const FileDescriptor& file) : m_file(file) {
+        struct stat status{};
+        if (::fstat(file.get(), &status) == 0) m_size = static_cast<std::uint64_t>(status.st_size);
+    }
+
+    std::uint64_t size() const { return m_size; }
+
+    /// Exactly that many bytes, or none when the file ends before them.
+    std::optional<Bytes> At(std::uint64_t offset, std::uint64_t count) const {
+        if (offset > m_size || count > m_size - offset) return std::nullopt;
+        Bytes bytes(count);
+        for (std::size_t filled = 0; filled < bytes.size();) {
+            const ssize_t got = ::pread(m_file.get(), bytes.data() + filled, bytes.size() - filled,
+                                        static_cast<off_t>(offset + filled));
+            if (got == 0 || (got < 0 && errno != EINTR)) return std::nullopt;
+            if (got > 0) filled += got;
+        }
+        return bytes;
+    }
+
+private:
+    const FileDescriptor& m_file;
+    std::uint64_t m_size = 0;
+};
+
+/// Where the directory is and how many entries it has, as an end record says.
+struct Extent {
+    std::uint64_t count = 0;
+    std::uint64_t size = 0;
+    std::uint64_t offset = 0;
+};
+
+std::optional<Extent> ExtentOf(const Reader& file, std::uint64_t endAt, ByteView end) {
+    Extent extent{Number(end, 10, 2), Number(end, 12, 4), Number(end, 16, 4)};
+    if (extent.count != 0xFFFF && extent.size != kInZip64 && extent.offset != kInZip64) return extent;
+    if (endAt < kLocatorSize) return std::nullopt;
+    const std::optional<Bytes> locator = file.At(endAt - kLocatorSize, kLocatorSize);
+    if (!locator || Number(*locator, 0, 4) != kLocatorSignature) return std::nullopt;
+    const std::optional<Bytes> end64 = file.At(Number(*locator, 8, 8), kEnd64Size);
+    if (!end64 || Number(*end64, 0, 4) != kEnd64Signature) return std::nullopt;
+    return Extent{Number(*end64, 32, 8), Number(*end64, 40, 8), Number(*end64, 48, 8)};
+}
+
+/// Replaces the values that a central header keeps in its Zip64 field, in the order that the format gives them.
+void ApplyZip64(ByteView extra, Entry& entry) {
+    while (extra.size() >= 4) {
+        const auto id = Number(extra, 0, 2);
+        const std::size_t length = std::min<std::size_t>(Number(extra, 2, 2), extra.size() - 4);
+        ByteView field = extra.subspan(4, length);
+        extra = extra.subspan(4 + length);
+        if (id != kZip64Field) continue;
+        for (std::uint64_t* value : {&entry.size, &entry.compressedSize, &entry.header}) {
+            if (*value != kInZip64 || field.size() < 8) continue;
+            *value = Number(field, 0, 8);
+            field = field.subspan(8);
+        }
+        return;
+    }
+}
+
+std::optional<CentralDirectory> DirectoryAt(const Reader& file, const Extent& extent) {
+    const std::optional<Bytes> bytes = file.At(extent.offset, extent.size);
+    // Each entry takes a header of its own, so a count beyond that is damage, not a reason to reserve memory.
+    if (!bytes || extent.count > bytes->size() / kCentralSize) return std::nullopt;
+    CentralDirectory directory{extent.offset, {}};
+    directory.entries.reserve(extent.count);
+    ByteView rest(*bytes);
+    for (std::uint64_t index = 0; index < extent.count; ++index) {
+        if (rest.size() < kCentralSize || Number(rest, 0, 4) != kCentralSignature) return std::nullopt;
+        const std::size_t nameLength = Number(rest, 28, 2);
+        const std::size_t extraLength = Number(rest, 30, 2);
+        const std::size_t length = kCentralSize + nameLength + extraLength + Number(rest, 32, 2);
+        if (rest.size() < length) return std::nullopt;
+        Entry entry{Number(rest, 42, 4), Number(rest, 20, 4), Number(rest, 24, 4),
+                    static_cast<std::uint32_t>(Number(rest, 16, 4))};
+        ApplyZip64(rest.subspan(kCentralSize + nameLength, extraLength), entry);
+        directory.entries.push_back(entry);
+        rest = rest.subspan(length);
+    }
+    return directory;
+}
+
+}  // namespace
+
+Result<CentralDirectory> ReadCentralDirectory(const FileDescriptor& archive,
+                                              const std::function<bool(const CentralDirectory&)>& accept) {
+    const Reader file(archive);
+    const std::uint64_t tailSize = std::min<std::uint64_t>(file.size(), kEndSize + kLongestComment);
+    const std::uint64_t tailAt = file.size() - tailSize;
+    const std::optional<Bytes> tail = file.At(tailAt, tailSize);
+    if (!tail) return Failure{"the archive cannot be read"};
+    for (std::size_t at = tail->size() >= kEndSize ? tail->size() - kEndSize + 1 : 0; at-- > 0;) {
+        if (Number(*tail, at, 4) != kEndSignature) continue;
+        const std::optional<Extent> extent = ExtentOf(file, tailAt + at, ByteView(*tail).subspan(at, kEndSize));
+        if (!extent) continue;
+        std::optional<CentralDirectory> directory = DirectoryAt(file, *extent);
+        if (directory && accept(*directory)) return *std::move(directory);
+    }
+    return Failure{"the archive has no central directory that the zip library agrees with"};
+}
+
+void Fail(const fs::path& file, std::string_view cause) {
+    throw ZipError(fmt::format("{}: {}", file.string(), cause));
+}
+
+void RequireFile(const fs::path& file, const std::string& message) {
+    std::error_code countsAsMissing;
+    if (!fs::is_regular_file(file, countsAsMissing)) throw FileNotFoundError(message, file);
+}
+
+}  // namespace QelEngine::ZipFormat

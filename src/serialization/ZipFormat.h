@@ -1,0 +1,41 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "platform/base/Files.h"
+#include "platform/base/Result.h"
+
+// What ZipWriter reads of an archive itself, because the zip library does not tell it: where its central directory
+// begins.
+namespace QelEngine::ZipFormat {
+
+/// One entry as the central directory describes it.
+struct Entry {
+    /// Where its local header begins.
+    std::uint64_t header = 0;
+    std::uint64_t compressedSize = 0;
+    std::uint64_t size = 0;
+    std::uint32_t crc = 0;
+};
+
+struct CentralDirectory {
+    std::uint64_t offset = 0;
+    std::vector<Entry> entries;
+};
+
+/// The central directory of an open archive. An archive may hold bytes that look like its end record in its comment,
+/// so each candidate is tried, from the end of the file on, and the first whose directory `accept` takes is answered.
+Platform::Result<CentralDirectory> ReadCentralDirectory(const Platform::FileDescriptor& archive,
+                                                        const std::function<bool(const CentralDirectory&)>& accept);
+
+/// Throws ZipError with the file's name before the cause.
+[[noreturn]] void Fail(const std::filesystem::path& file, std::string_view cause);
+
+/// Throws FileNotFoundError with that message unless the path names a regular file.
+void RequireFile(const std::filesystem::path& file, const std::string& message);
+
+}  // namespace QelEngine::ZipFormat

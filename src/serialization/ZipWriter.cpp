@@ -1,0 +1,215 @@
+#include "serialization/ZipWriter.h"
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <optional>
+#include <system_error>
+#include <variant>
+#include <vector>
+
+#include <fcntl.h>
+#include <fmt/core.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+// libzip, which reads the archives, has a zip.h of its own, so this one is named with its folder.
+#define STRICTZIP
+#include <minizip/zip.h>
+
+#include "platform/base/CHandle.h"
+#include "platform/base/Files.h"
+#include "platform/base/Text.h"
+#include "serialization/ZipFormat.h"
+
+namespace fs = std::filesystem;
+using namespace Platform;
+using QelEngine::ZipFormat::Fail;
+
+namespace QelEngine {
+namespace {
+
+void CloseArchive(zipFile archive) {
+    zipClose(archive, nullptr);
+}
+
+using MiniZip = CHandle<zipFile__, CloseArchive>;
+
+constexpr int kDefaultLevel = 9;
+/// The high byte of "version made by" names the system, 0 being DOS; the low one the version of the format, here the
+/// first with Zip64.
+constexpr uLong kMadeOnDos = 45;
+constexpr uLong kUtf8Names = 1U << 11;
+constexpr std::uint32_t kDosArchiveAttribute = 0x20;
+constexpr std::uint16_t kUnicodePathField = 0x7075;
+/// A file from this size on is written with Zip64 sizes: deflate may make incompressible data a little longer, and a
+/// size that outgrows 32 bits without them fails the archive.
+constexpr std::uint64_t kZip64From = 0xFF000000;
+constexpr std::size_t kLongestName = 0xFFFF - 9;
+
+/// The extra field that names an entry in UTF-8 for the tools that read the name itself as DOS text: a version, the
+/// CRC of the name as stored, and the name.
+Bytes UnicodePathField(std::string_view name) {
+    Bytes field;
+    const auto put = [&field](std::uint64_t value, int width) {
+        for (int i = 0; i < width; ++i) field.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    put(kUnicodePathField, 2);
+    put(1 + 4 + name.size(), 2);
+    put(1, 1);
+    put(crc32_z(0, reinterpret_cast<const Bytef*>(name.data()), name.size()), 4);
+    field.insert(field.end(), name.begin(), name.end());
+    return field;
+}
+
+zip_fileinfo InfoOf(std::time_t date) {
+    std::tm local{};
+    ::localtime_r(&date, &local);
+    zip_fileinfo info{};
+    info.tmz_date = {static_cast<uInt>(local.tm_sec),  static_cast<uInt>(local.tm_min),
+                     static_cast<uInt>(local.tm_hour), static_cast<uInt>(local.tm_mday),
+                     static_cast<uInt>(local.tm_mon),  static_cast<uInt>(local.tm_year + 1900)};
+    info.external_fa = kDosArchiveAttribute;
+    return info;
+}
+
+/// A failure of the archive library, which tells errno when a read or a write failed and a code otherwise.
+std::string CauseOf(int code) {
+    if (code == ZIP_ERRNO) return std::generic_category().message(errno);
+    return fmt::format("the zip library failed with code {}", code);
+}
+
+struct FileContent {
+    fs::path path;
+    std::size_t blockSize;
+};
+
+struct Entry {
+    std::string name;
+    std::variant<FileContent, Bytes> content;
+    int level;
+    std::time_t date;
+};
+
+}  // namespace
+
+struct ZipWriter::Archive {
+    fs::path path;
+    std::optional<PendingFile> file;
+    int level = kDefaultLevel;
+    std::vector<Entry> entries;
+
+    void Put(Entry entry) {
+        if (entry.name.size() > kLongestName)
+            Fail(path, fmt::format("an entry name of {} bytes is too long", entry.name.size()));
+        if (ToValidUtf8(entry.name) != entry.name)
+            Fail(path, fmt::format("{}: an entry name must be UTF-8", entry.name));
+        const auto same = std::ranges::find(entries, entry.name, &Entry::name);
+        if (same == entries.end()) {
+            entries.push_back(std::move(entry));
+        } else {
+            *same = std::move(entry);
+        }
+    }
+
+    void Write(zipFile zip, const Entry& entry) const {
+        const std::uint64_t size = SizeOf(entry);
+        const zip_fileinfo info = InfoOf(entry.date);
+        const Bytes extra = IsAscii(entry.name) ? Bytes() : UnicodePathField(entry.name);
+        const int method = entry.level == 0 ? 0 : Z_DEFLATED;
+        Check(entry, zipOpenNewFileInZip4_64(zip, entry.name.c_str(), &info, extra.data(), extra.size(), extra.data(),
+                                             extra.size(), nullptr, method, entry.level, 0, -MAX_WBITS, DEF_MEM_LEVEL,
+                                             Z_DEFAULT_STRATEGY, nullptr, 0, kMadeOnDos, kUtf8Names,
+                                             size >= kZip64From ? 1 : 0));
+        if (const auto* bytes = std::get_if<Bytes>(&entry.content)) {
+            for (ByteView rest(*bytes); !rest.empty();) {
+                const ByteView block = rest.first(std::min<std::size_t>(rest.size(), UINT_MAX));
+                Check(entry, zipWriteInFileInZip(zip, block.data(), block.size()));
+                rest = rest.subspan(block.size());
+            }
+        } else {
+            Copy(zip, entry, std::get<FileContent>(entry.content));
+        }
+        Check(entry, zipCloseFileInZip(zip));
+    }
+
+    void Copy(zipFile zip, const Entry& entry, const FileContent& content) const {
+        const FileDescriptor source(::open(content.path.c_str(), O_RDONLY | O_CLOEXEC));
+        if (!source) throw ZipError(FileFailure(content.path).message);
+        Bytes block(content.blockSize);
+        for (;;) {
+            const ssize_t got = ::read(source.get(), block.data(), block.size());
+            if (got < 0 && errno == EINTR) continue;
+            if (got < 0) throw ZipError(FileFailure(content.path).message);
+            if (got == 0) return;
+            Check(entry, zipWriteInFileInZip(zip, block.data(), static_cast<unsigned>(got)));
+        }
+    }
+
+    std::uint64_t SizeOf(const Entry& entry) const {
+        if (const auto* bytes = std::get_if<Bytes>(&entry.content)) return bytes->size();
+        struct stat status{};
+        const fs::path& source = std::get<FileContent>(entry.content).path;
+        if (::stat(source.c_str(), &status) != 0) throw ZipError(FileFailure(source).message);
+        return static_cast<std::uint64_t>(status.st_size);
+    }
+
+    void Check(const Entry& entry, int code) const {
+        if (code != ZIP_OK) Fail(path, fmt::format("{}: {}", entry.name, CauseOf(code)));
+    }
+};
+
+ZipWriter::ZipWriter(fs::path zipedFile) : m_archive(std::make_unique<Archive>()) {
+    Result<PendingFile> file = PendingFile::Create(zipedFile);
+    if (!file) throw ZipError(file.error());
+    m_archive->file.emplace(*std::move(file));
+    m_archive->path = std::move(zipedFile);
+}
+
+ZipWriter::ZipWriter(ZipWriter&&) noexcept = default;
+ZipWriter& ZipWriter::operator=(ZipWriter&&) noexcept = default;
+ZipWriter::~ZipWriter() = default;
+
+ZipWriter::Archive& ZipWriter::archive() const {
+    if (!m_archive || !m_archive->file) throw std::logic_error("the archive has been finished");
+    return *m_archive;
+}
+
+void ZipWriter::SetLevel(int level) {
+    if (level < 0 || level > 9) throw std::invalid_argument(fmt::format("a zip level is 0 to 9, not {}", level));
+    archive().level = level;
+}
+
+void ZipWriter::PutFile(const std::string& entryName, const fs::path& file, std::time_t date, int blockSize) {
+    Archive& to = archive();
+    if (blockSize < 1)
+        throw std::invalid_argument(fmt::format("{}: a block is 1 byte or more, not {}", file.string(), blockSize));
+    ZipFormat::RequireFile(file, file.string());
+    to.Put({entryName, FileContent{file, static_cast<std::size_t>(blockSize)}, to.level, date});
+}
+
+void ZipWriter::PutBytes(const std::string& entryName, Bytes content, std::time_t date) {
+    Archive& to = archive();
+    to.Put({entryName, std::move(content), to.level, date});
+}
+
+std::int64_t ZipWriter::Finish() {
+    Archive& to = archive();
+    {
+        MiniZip zip(zipOpen64(to.file->temporaryPath().c_str(), APPEND_STATUS_CREATE));
+        if (!zip) throw ZipError(FileFailure(to.path).message);
+        for (const Entry& entry : to.entries) to.Write(zip.get(), entry);
+        if (const int code = zipClose(zip.release(), nullptr); code != ZIP_OK) Fail(to.path, CauseOf(code));
+    }
+    const FileDescriptor written(::open(to.file->temporaryPath().c_str(), O_RDONLY | O_CLOEXEC));
+    const Result<ZipFormat::CentralDirectory> directory =
+        ZipFormat::ReadCentralDirectory(written, [](const ZipFormat::CentralDirectory&) { return true; });
+    if (!directory) Fail(to.path, directory.error());
+    if (const Result<> committed = to.file->Commit(); !committed) throw ZipError(committed.error());
+    to.file.reset();
+    to.entries.clear();
+    return static_cast<std::int64_t>(directory->offset);
+}
+
+}  // namespace QelEngine
