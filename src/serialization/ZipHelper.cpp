@@ -2,14 +2,11 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <optional>
 #include <set>
 
-#include <fcntl.h>
 #include <fmt/core.h>
-#include <unistd.h>
 #include <zip.h>
 
 #include "platform/base/CHandle.h"
@@ -33,6 +30,8 @@ constexpr int kCopyBlock = 4096;
 constexpr std::size_t kExtractBlock = 2048;
 constexpr int kListLevel = 9;
 constexpr int kWholeFileLevel = 5;
+/// How many of the entries that could not be written an error names.
+constexpr std::size_t kNamedFailures = 5;
 
 /// For the error code that zip_open answers.
 [[noreturn]] void FailToOpen(const fs::path& archive, int code) {
@@ -40,10 +39,6 @@ constexpr int kWholeFileLevel = 5;
     zip_error_init_with_code(&error, code);
     const ZipErrorCode cleanup(&error);
     Fail(archive, zip_error_strerror(&error));
-}
-
-[[noreturn]] void FailOnFile(const fs::path& file) {
-    throw ZipError(FileFailure(file).message);
 }
 
 bool IsSeparator(char c) {
@@ -61,10 +56,10 @@ std::vector<std::string_view> ElementsOf(std::string_view name) {
     return elements;
 }
 
-/// A name that starts at the top of a file system rather than in the folder it is extracted into.
+/// A name that starts at the top of the file system rather than in the folder it is extracted into. A drive such as
+/// "C:" means nothing here: "C:\x" is a folder "C:" and its file.
 bool IsRooted(std::string_view name) {
-    const bool hasDrive = name.size() >= 2 && name[1] == ':' && std::isalpha(static_cast<unsigned char>(name[0]));
-    return (!name.empty() && IsSeparator(name[0])) || hasDrive;
+    return !name.empty() && IsSeparator(name[0]);
 }
 
 bool StepsUp(std::string_view name) {
@@ -123,40 +118,129 @@ struct Target {
     fs::path file;
 };
 
-std::optional<Target> TargetOf(const fs::path& root, std::string_view name) {
-    if (IsRooted(name)) return std::nullopt;
+Result<fs::path> Resolved(const fs::path& path) {
+    std::error_code error;
+    fs::path resolved = fs::weakly_canonical(path, error);
+    if (error) return Failure{fmt::format("{}: {}", path.string(), error.message())};
+    return resolved;
+}
+
+/// No target when the entry would land outside the root folder; a failure when its path cannot be resolved.
+Result<std::optional<Target>> TargetOf(const fs::path& root, std::string_view name) {
+    if (IsRooted(name)) return std::optional<Target>();
     std::vector<std::string_view> elements = ElementsOf(name);
     std::string_view file;
     if (!elements.empty() && !IsFolderName(name)) {
         file = elements.back();
         elements.pop_back();
     }
-    if (file == "." || file == "..") return std::nullopt;
+    if (file == "." || file == "..") return std::optional<Target>();
     fs::path folder = root;
     for (const std::string_view element : elements) folder /= element;
-    Target target{fs::weakly_canonical(folder), {}};
-    if (!Within(root, target.folder, true)) return std::nullopt;
-    if (file.empty()) return target;
-    target.file = fs::weakly_canonical(target.folder / file);
-    if (!Within(root, target.file, false)) return std::nullopt;
-    return target;
+    Result<fs::path> resolvedFolder = Resolved(folder);
+    if (!resolvedFolder) return resolvedFolder.failure();
+    if (!Within(root, *resolvedFolder, true)) return std::optional<Target>();
+    Target target{*std::move(resolvedFolder), {}};
+    if (file.empty()) return std::optional(std::move(target));
+    Result<fs::path> resolvedFile = Resolved(target.folder / file);
+    if (!resolvedFile) return resolvedFile.failure();
+    if (!Within(root, *resolvedFile, false)) return std::optional<Target>();
+    target.file = *std::move(resolvedFile);
+    return std::optional(std::move(target));
 }
 
-void Extract(zip_t* zip, zip_uint64_t index, const fs::path& file, const fs::path& archive) {
-    const std::string_view name = NameOf(zip, index, archive);
-    // Opened first, so that a wrong password leaves an existing file as it was.
-    const ZipEntry entry(zip_fopen_index(zip, index, 0));
-    if (!entry) Fail(archive, fmt::format("{}: {}", name, zip_strerror(zip)));
-    const FileDescriptor out(::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
-    if (!out) FailOnFile(file);
-    std::array<std::uint8_t, kExtractBlock> block;
-    for (;;) {
-        const zip_int64_t got = zip_fread(entry.get(), block.data(), block.size());
-        if (got < 0) Fail(archive, fmt::format("{}: {}", name, zip_file_strerror(entry.get())));
-        if (got == 0) return;
-        if (!out.WriteAll(ByteView(block).first(got))) FailOnFile(file);
+/// One run of UnZip. An entry that cannot be written where it goes is passed over, and named by the error that the
+/// run ends with; what is wrong with the archive itself ends the run at once.
+class Extraction {
+public:
+    Extraction(const fs::path& archive, fs::path root, bool overWrite)
+        : m_path(archive), m_zip(OpenForReading(archive)), m_root(std::move(root)), m_overWrite(overWrite) {}
+
+    void Run(const std::string& password) {
+        zip_t* zip = m_zip.get();
+        if (!password.empty() && zip_set_default_password(zip, password.c_str()) != 0) Fail(m_path, zip_strerror(zip));
+        const zip_int64_t count = zip_get_num_entries(zip, 0);
+        try {
+            for (zip_int64_t index = 0; index < count; ++index) {
+                const std::string_view name = NameOf(zip, index, m_path);
+                if (Result<> extracted = Entry(index, name); !extracted) m_unwritten.push_back(extracted.error());
+            }
+        } catch (const ZipError& error) {
+            throw ZipError(error.what() + Unwritten("; before that, "));
+        }
+        if (!m_unwritten.empty()) throw ZipError(m_path.string() + Unwritten(": "));
     }
-}
+
+private:
+    Result<> Entry(zip_uint64_t index, std::string_view name) {
+        const Result<std::optional<Target>> target = TargetOf(m_root, name);
+        if (!target) return target.failure();
+        if (!*target) return {};
+        std::error_code error;
+        fs::create_directories((*target)->folder, error);
+        if (error) return Failure{fmt::format("{}: {}", (*target)->folder.string(), error.message())};
+        const fs::path& file = (*target)->file;
+        if (file.empty() || (!m_overWrite && fs::exists(fs::symlink_status(file, error)))) return {};
+        return Extract(index, name, file);
+    }
+
+    /// Reads the entry into a file beside its target, which takes the target's place only once the entry has been
+    /// read whole, is as long as the archive declares and has its CRC. Whatever fails, the target stays as it was,
+    /// also when it is a hard link to a file elsewhere.
+    Result<> Extract(zip_uint64_t index, std::string_view name, const fs::path& file) {
+        zip_t* zip = m_zip.get();
+        zip_stat_t stat;
+        if (zip_stat_index(zip, index, 0, &stat) != 0) FailOnEntry(name, zip_strerror(zip));
+        const ZipEntry entry(zip_fopen_index(zip, index, 0));
+        if (!entry) FailOnEntry(name, zip_strerror(zip));
+        Result<PendingFile> out = PendingFile::Create(file);
+        if (!out) return out.failure();
+        std::uint64_t left = stat.size;
+        std::array<std::uint8_t, kExtractBlock> block;
+        for (;;) {
+            // One byte more than is left, so that an entry longer than declared shows itself.
+            const std::size_t wanted = left < block.size() ? left + 1 : block.size();
+            const zip_int64_t got = zip_fread(entry.get(), block.data(), wanted);
+            if (got < 0) FailOnData(stat, name, zip_file_strerror(entry.get()));
+            if (got == 0) break;
+            if (static_cast<std::uint64_t>(got) > left)
+                FailOnData(stat, name, fmt::format("its data is longer than the {} bytes declared", stat.size));
+            left -= got;
+            if (Result<> written = out->Write(ByteView(block).first(got)); !written) return written;
+        }
+        if (left > 0)
+            FailOnData(stat, name,
+                       fmt::format("its data is {} bytes, not the {} declared", stat.size - left, stat.size));
+        return out->Commit(PendingFile::Sync::No);
+    }
+
+    [[noreturn]] void FailOnEntry(std::string_view name, std::string_view cause) const {
+        Fail(m_path, fmt::format("{}: {}", name, cause));
+    }
+
+    /// Data that cannot be read: the archive is damaged, or, when the entry is encrypted, the password is wrong
+    /// though it passed the library's check, which lets one wrong password in 256 through.
+    [[noreturn]] void FailOnData(const zip_stat_t& stat, std::string_view name, std::string_view cause) const {
+        const bool encrypted = (stat.valid & ZIP_STAT_ENCRYPTION_METHOD) && stat.encryption_method != ZIP_EM_NONE;
+        FailOnEntry(name, encrypted ? fmt::format("{} (the password may be wrong)", cause) : std::string(cause));
+    }
+
+    std::string Unwritten(std::string_view lead) const {
+        if (m_unwritten.empty()) return {};
+        std::string text = fmt::format("{}{} {} could not be written: ", lead, m_unwritten.size(),
+                                       m_unwritten.size() == 1 ? "entry" : "entries");
+        for (std::size_t i = 0; i < std::min(m_unwritten.size(), kNamedFailures); ++i)
+            text += (i > 0 ? "; " : "") + m_unwritten[i];
+        if (m_unwritten.size() > kNamedFailures) text += "; ...";
+        return text;
+    }
+
+    fs::path m_path;
+    Zip m_zip;
+    fs::path m_root;
+    bool m_overWrite;
+    std::vector<std::string> m_unwritten;
+};
 
 /// The paths of a filter, as the folder walk builds them.
 std::set<fs::path> Normalized(const ZipHelper::Paths& paths) {
@@ -277,19 +361,7 @@ void ZipHelper::ZipSetp(const fs::path& strDirectory, ZipWriter& s, const std::s
 void ZipHelper::UnZip(const fs::path& zipedFile, const fs::path& strDirectory, bool overWrite,
                       const std::string& password) {
     const fs::path root = fs::weakly_canonical(strDirectory.empty() ? fs::current_path() : fs::absolute(strDirectory));
-    const Zip zip = OpenForReading(zipedFile);
-    if (!password.empty() && zip_set_default_password(zip.get(), password.c_str()) != 0)
-        Fail(zipedFile, zip_strerror(zip.get()));
-    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
-    for (zip_int64_t index = 0; index < count; ++index) {
-        const std::optional<Target> target = TargetOf(root, NameOf(zip.get(), index, zipedFile));
-        if (!target) continue;
-        fs::create_directories(target->folder);
-        std::error_code countsAsMissing;
-        if (target->file.empty() || (!overWrite && fs::exists(fs::symlink_status(target->file, countsAsMissing))))
-            continue;
-        Extract(zip.get(), index, target->file, zipedFile);
-    }
+    Extraction(zipedFile, root, overWrite).Run(password);
 }
 
 void ZipHelper::UnZip(const fs::path& zipedFile, const fs::path& strDirectory, bool overWrite) {

@@ -12,8 +12,8 @@ namespace QelEngine {
 /// Writes, extracts and lists zip archives, for the gameplay code. Entry names join folders with a backslash.
 ///
 /// Every operation blocks on the caller's thread and closes what it opens. Failures throw: FileNotFoundError,
-/// ZipError, std::filesystem::filesystem_error for a folder that cannot be walked or made, and
-/// std::invalid_argument for a level or block size out of range. What was extracted before a failure stays on disk.
+/// ZipError, std::filesystem::filesystem_error for a folder that cannot be walked, and std::invalid_argument for a
+/// level or block size out of range. What was extracted before a failure stays on disk.
 class ZipHelper {
 public:
     using Paths = std::vector<std::string>;
@@ -46,6 +46,11 @@ public:
     /// Extracts into a folder; an empty one is the working folder. Entry names may use either separator. An entry that
     /// would land outside the folder, by its name or through a link, is skipped; so is the data of a file that exists
     /// when `overWrite` is off, though its folders are made. An empty password is none.
+    ///
+    /// Each file is written beside its place and takes it only once its entry has been read whole, is as long as the
+    /// archive declares and has the right CRC, so a damaged entry or a wrong password leaves an existing file as it
+    /// was. A damaged entry ends the extraction; an entry that cannot be written where it goes (a name too long, a file
+    /// where a folder should be) is passed over, and the ZipError thrown at the end names it.
     static void UnZip(const std::filesystem::path& zipedFile, const std::filesystem::path& strDirectory, bool overWrite,
                       const std::string& password);
     static void UnZip(const std::filesystem::path& zipedFile, const std::filesystem::path& strDirectory,

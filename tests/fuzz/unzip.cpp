@@ -1,5 +1,6 @@
-// Extracts damaged archives. UnZip may refuse one with an error, but must not crash, and must write nothing outside
-// the folder that it extracts into, whatever the entry names say.
+// Extracts damaged archives. UnZip may refuse one with a ZipError, but must not crash or throw anything else, must
+// write nothing outside the folder that it extracts into, whatever the entry names say, and must leave no temporary
+// file behind.
 
 #include <algorithm>
 #include <filesystem>
@@ -41,7 +42,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         QelEngine::ZipHelper::GetFiles(sandbox.archive, {".png"});
         QelEngine::ZipHelper::UnZip(sandbox.archive, sandbox.inside / "out", true, size % 2 ? "password" : "");
     } catch (const QelEngine::ZipError&) {
-    } catch (const fs::filesystem_error&) {
     }
 
     std::vector<fs::path> found = Platform::ListFolder(sandbox.path);
@@ -49,5 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (found != std::vector{sandbox.archive, sandbox.inside} ||
         Platform::ListFolder(sandbox.inside) != std::vector{sandbox.inside / "out"})
         __builtin_trap();
+    // Temporary files end in this process's id, a serial number and the suffix, which no archive can know.
+    const std::string temporary = "." + std::to_string(::getpid()) + "-";
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(sandbox.inside / "out")) {
+        const std::string name = entry.path().filename().string();
+        if (name.ends_with(Platform::PendingFile::kSuffix) && name.find(temporary) != std::string::npos)
+            __builtin_trap();
+    }
     return 0;
 }

@@ -1,9 +1,11 @@
 #include <cstdio>
 #include <fstream>
+#include <optional>
 
 #include <fmt/core.h>
 #include <gmock/gmock.h>
 #include <sys/wait.h>
+#include <zlib.h>
 
 #include "platform/base/Files.h"
 #include "serialization/ZipHelper.h"
@@ -55,6 +57,83 @@ std::string Noise(std::size_t size) {
     return noise;
 }
 
+std::uint32_t Crc(std::string_view bytes) {
+    return crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), bytes.size());
+}
+
+/// Raw deflate, as a zip entry holds it.
+std::string Deflated(std::string_view bytes) {
+    z_stream stream{};
+    deflateInit2(&stream, 9, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY);
+    std::string out(deflateBound(&stream, bytes.size()), 0);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.data()));
+    stream.avail_in = bytes.size();
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = out.size();
+    deflate(&stream, Z_FINISH);
+    out.resize(stream.total_out);
+    deflateEnd(&stream);
+    return out;
+}
+
+/// An archive made byte by byte, for what no writer makes: entries whose data is not as long as they say, or that
+/// share their data with others.
+class HandMadeArchive {
+public:
+    struct Entry {
+        std::string name;
+        /// As stored, so deflated when `method` is 8.
+        std::string data;
+        /// What the entry says of its data when extracted.
+        std::uint32_t size = 0;
+        std::uint32_t crc = 0;
+        std::uint16_t method = 0;
+    };
+
+    /// An entry that declares its data truthfully.
+    static Entry Stored(std::string name, std::string data) {
+        const auto size = static_cast<std::uint32_t>(data.size());
+        const std::uint32_t crc = Crc(data);
+        return {std::move(name), std::move(data), size, crc};
+    }
+
+    /// The local header of the entry, its name and its data.
+    static std::string Local(const Entry& entry) {
+        return Header(0x04034b50, 20) + Fields(entry) + entry.name + entry.data;
+    }
+
+    static std::string Bytes(const std::vector<Entry>& entries) {
+        std::string archive;
+        std::string central;
+        for (const Entry& entry : entries) {
+            const auto at = static_cast<std::uint32_t>(archive.size());
+            archive += Local(entry);
+            central += Header(0x02014b50, 20) + Number(20, 2) + Fields(entry) + Number(0, 6) + Number(0x20, 4) +
+                       Number(at, 4) + entry.name;
+        }
+        const std::string count = Number(entries.size(), 2);
+        return archive + central + Number(0x06054b50, 4) + Number(0, 4) + count + count + Number(central.size(), 4) +
+               Number(archive.size(), 4) + Number(0, 2);
+    }
+
+private:
+    static std::string Number(std::uint64_t value, int width) {
+        std::string bytes;
+        for (int i = 0; i < width; ++i) bytes.push_back(static_cast<char>(value >> (8 * i)));
+        return bytes;
+    }
+
+    static std::string Header(std::uint32_t signature, std::uint16_t version) {
+        return Number(signature, 4) + Number(version, 2);
+    }
+
+    /// What the local and the central header share: flags, method, time, CRC, sizes and the name's length.
+    static std::string Fields(const Entry& entry) {
+        return Number(0, 2) + Number(entry.method, 2) + Number(0, 4) + Number(entry.crc, 4) +
+               Number(entry.data.size(), 4) + Number(entry.size, 4) + Number(entry.name.size(), 2) + Number(0, 2);
+    }
+};
+
 class ZipHelperTest : public testing::Test {
 protected:
     Testing::TempFolder folder;
@@ -81,6 +160,10 @@ protected:
         for (const std::string& name : names) writer.PutBytes(name, Platform::ToBytes(name), std::time(nullptr));
         writer.Finish();
         return archive;
+    }
+
+    fs::path HandMade(const std::vector<HandMadeArchive::Entry>& entries) {
+        return folder.Write("hand-made.zip", HandMadeArchive::Bytes(entries));
     }
 
     /// The entries below a folder, as paths relative to it.
@@ -230,13 +313,14 @@ TEST_F(ZipHelperTest, UnZipTakesEitherSeparatorAndStaysInsideItsFolder) {
     fs::create_directory_symlink(folder.path(), out / "up");
     fs::create_directory_symlink(out / "real", out / "inner");
     fs::create_symlink(folder / "nowhere", out / "dangling");
-    const fs::path archive =
-        ArchiveOf({"..\\evil1", "../evil2", "a/../../evil3", "/tmp/evil4", "\\evil5", "C:\\evil6", "up/evil7",
-                   "dangling", "dangling/evil8", "a\\b/c.txt", "inner/d.txt", "a/./../e.txt", "empty\\", "a/.."});
+    const fs::path archive = ArchiveOf({"..\\evil1", "../evil2", "a/../../evil3", "/tmp/evil4", "\\evil5", "up/evil6",
+                                        "dangling", "dangling/evil7", "a\\b/c.txt", "inner/d.txt", "a/./../e.txt",
+                                        "empty\\", "a/..", "C:\\f.txt", "g:h.txt"});
     ZipHelper::UnZip(archive, out);
 
+    // A drive means nothing here, so "C:" is a folder like any other.
     EXPECT_THAT(Listing("out"), UnorderedElementsAre("real/", "up/", "inner/", "dangling", "a/", "a/b/", "a/b/c.txt",
-                                                     "real/d.txt", "e.txt", "empty/"));
+                                                     "real/d.txt", "e.txt", "empty/", "C:/", "C:/f.txt", "g:h.txt"));
     EXPECT_EQ(folder.Read("out/a/b/c.txt"), "a\\b/c.txt");
     EXPECT_EQ(folder.Read("out/real/d.txt"), "inner/d.txt");
     EXPECT_THAT(Platform::ListFolder(folder.path()), UnorderedElementsAre(archive, out));
@@ -305,6 +389,90 @@ TEST_F(ZipHelperTest, NamesBeyondAsciiReadTheSameInDebianUnzipZipinfoAndUnZip) {
     Shell(fmt::format("cd {} && zip -q -r ../theirs.zip .", (folder / "tree").string()));
     ZipHelper::UnZip(folder / "theirs.zip", folder / "theirs");
     for (const std::string& name : names) EXPECT_EQ(folder.Read(fs::path("theirs") / name), name);
+}
+
+TEST_F(ZipHelperTest, AWrongPasswordThatPassesTheCheckLeavesTheOldFile) {
+    SKIP_WITHOUT_DEBIAN_ZIP();
+    folder.Write("source/stored.bin", noise);
+    folder.Write("source/deflated.txt", std::string(20000, 'd'));
+    const std::string source = (folder / "source").string();
+    Shell(fmt::format("cd {} && zip -q -0 -P right ../stored.zip stored.bin", source));
+    Shell(fmt::format("cd {} && zip -q -9 -P right ../deflated.zip deflated.txt", source));
+
+    for (const auto& [archive, file] : {std::pair{"stored.zip", "stored.bin"}, {"deflated.zip", "deflated.txt"}}) {
+        SCOPED_TRACE(archive);
+        const fs::path out = folder / "out" / archive;
+        folder.Write(out / file, "mine");
+        // A password is checked against one byte, so about one wrong password in 256 gets as far as the data.
+        std::optional<std::string> pastTheCheck;
+        for (int attempt = 0; attempt < 5000 && !pastTheCheck; ++attempt) {
+            try {
+                ZipHelper::UnZip(folder / archive, out, true, fmt::format("wrong {}", attempt));
+                ADD_FAILURE() << "wrong " << attempt;
+            } catch (const QelEngine::ZipError& error) {
+                if (std::string_view(error.what()).find("the password may be wrong") != std::string_view::npos)
+                    pastTheCheck = error.what();
+            }
+        }
+        EXPECT_THAT(pastTheCheck, testing::Optional(HasSubstr(file)));
+        EXPECT_EQ(folder.Read(out / file), "mine");
+        EXPECT_THAT(Platform::ListFolder(out), ElementsAre(out / file));
+    }
+}
+
+TEST_F(ZipHelperTest, UnZipReplacesAFileRatherThanWritingThroughItsLinks) {
+    const fs::path archive = ArchiveOf({"linked.txt"});
+    const fs::path original = folder.Write("elsewhere/original.txt", "original");
+    fs::create_directories(folder / "out");
+    fs::create_hard_link(original, folder / "out/linked.txt");
+    ZipHelper::UnZip(archive, folder / "out");
+    EXPECT_EQ(folder.Read("out/linked.txt"), "linked.txt");
+    EXPECT_EQ(folder.Read("elsewhere/original.txt"), "original");
+}
+
+TEST_F(ZipHelperTest, AnEntryWhoseDataIsNotAsLongAsDeclaredIsAnError) {
+    const std::string longer(1024000, 'x');
+    const auto declaring = [](HandMadeArchive::Entry entry, std::uint32_t size) {
+        entry.size = size;
+        return entry;
+    };
+    const auto deflated = [](std::string_view data, std::uint32_t size) {
+        return HandMadeArchive::Entry{"entry.bin", Deflated(data), size, Crc(data), 8};
+    };
+    const std::pair<const char*, HandMadeArchive::Entry> cases[] = {
+        {"stored, longer", declaring(HandMadeArchive::Stored("entry.bin", longer), 10)},
+        {"stored, shorter", declaring(HandMadeArchive::Stored("entry.bin", "short"), 1000000)},
+        {"deflated, longer", deflated(longer, 10)},
+        {"deflated, shorter", deflated("short", 1000000)},
+    };
+    for (const auto& [what, entry] : cases) {
+        SCOPED_TRACE(what);
+        fs::remove_all(folder / "out");
+        try {
+            ZipHelper::UnZip(HandMade({HandMadeArchive::Stored("first.txt", "first"), entry}), folder / "out");
+            ADD_FAILURE();
+        } catch (const QelEngine::ZipError& error) {
+            EXPECT_THAT(error.what(), HasSubstr("entry.bin: "));
+        }
+        EXPECT_THAT(Listing("out"), ElementsAre("first.txt"));
+    }
+}
+
+TEST_F(ZipHelperTest, AnEntryThatCannotBeWrittenIsNamedAndTheRestExtracted) {
+    const std::string tooLong(300, 'n');
+    folder.Write("out/taken/full.txt", "a folder where a file should go");
+    const fs::path archive = ArchiveOf(
+        {tooLong + ".txt", "before.txt", tooLong + "\\inner.txt", "taken", "before.txt\\inner.txt", "after.txt"});
+    try {
+        ZipHelper::UnZip(archive, folder / "out");
+        ADD_FAILURE();
+    } catch (const QelEngine::ZipError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("4 entries could not be written"));
+        EXPECT_THAT(error.what(), HasSubstr("File name too long"));
+    }
+    EXPECT_EQ(folder.Read("out/before.txt"), "before.txt");
+    EXPECT_EQ(folder.Read("out/after.txt"), "after.txt");
+    EXPECT_THAT(Listing("out"), UnorderedElementsAre("before.txt", "after.txt", "taken/", "taken/full.txt"));
 }
 
 }  // namespace
