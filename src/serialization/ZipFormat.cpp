@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <optional>
 
 #include <fmt/core.h>
@@ -16,10 +17,12 @@ using namespace Platform;
 namespace QelEngine::ZipFormat {
 namespace {
 
+constexpr std::uint32_t kLocalSignature = 0x04034b50;
 constexpr std::uint32_t kCentralSignature = 0x02014b50;
 constexpr std::uint32_t kEndSignature = 0x06054b50;
 constexpr std::uint32_t kLocatorSignature = 0x07064b50;
 constexpr std::uint32_t kEnd64Signature = 0x06064b50;
+constexpr std::size_t kLocalSize = 30;
 constexpr std::size_t kCentralSize = 46;
 constexpr std::size_t kEndSize = 22;
 constexpr std::size_t kLocatorSize = 20;
@@ -137,6 +140,24 @@ Result<CentralDirectory> ReadCentralDirectory(const FileDescriptor& archive,
         if (directory && accept(*directory)) return *std::move(directory);
     }
     return Failure{"the archive has no central directory that the zip library agrees with"};
+}
+
+Result<std::vector<Span>> SpansOf(const FileDescriptor& archive, const CentralDirectory& directory) {
+    const Reader file(archive);
+    std::vector<Span> spans;
+    spans.reserve(directory.entries.size());
+    for (const Entry& entry : directory.entries) {
+        const std::optional<Bytes> local = file.At(entry.header, kLocalSize);
+        if (!local || Number(*local, 0, 4) != kLocalSignature)
+            return Failure{fmt::format("no local header where an entry should begin, at byte {}", entry.header)};
+        const std::uint64_t header = kLocalSize + Number(*local, 26, 2) + Number(*local, 28, 2);
+        // The header lies within the file, so only the size may run past any end.
+        const std::uint64_t end = entry.header + header;
+        if (entry.compressedSize > std::numeric_limits<std::uint64_t>::max() - end)
+            return Failure{fmt::format("an entry at byte {} is larger than any file", entry.header)};
+        spans.push_back({entry.header, end + entry.compressedSize});
+    }
+    return spans;
 }
 
 void Fail(const fs::path& file, std::string_view cause) {

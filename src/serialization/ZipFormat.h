@@ -9,8 +9,8 @@
 #include "platform/base/Files.h"
 #include "platform/base/Result.h"
 
-// What ZipWriter reads of an archive itself, because the zip library does not tell it: where its central directory
-// begins.
+// What ZipWriter and ZipHelper read of an archive themselves, because the zip library does not tell it: where its
+// central directory begins, and where each entry lies in the file.
 namespace QelEngine::ZipFormat {
 
 /// One entry as the central directory describes it.
@@ -27,10 +27,19 @@ struct CentralDirectory {
     std::vector<Entry> entries;
 };
 
+/// The bytes that an entry takes, from its local header to the end of its data.
+struct Span {
+    std::uint64_t begin = 0;
+    std::uint64_t end = 0;
+};
+
 /// The central directory of an open archive. An archive may hold bytes that look like its end record in its comment,
 /// so each candidate is tried, from the end of the file on, and the first whose directory `accept` takes is answered.
 Platform::Result<CentralDirectory> ReadCentralDirectory(const Platform::FileDescriptor& archive,
                                                         const std::function<bool(const CentralDirectory&)>& accept);
+
+/// The spans of the directory's entries, in its order. Fails when a local header is not where the directory says.
+Platform::Result<std::vector<Span>> SpansOf(const Platform::FileDescriptor& archive, const CentralDirectory& directory);
 
 /// Throws ZipError with the file's name before the cause.
 [[noreturn]] void Fail(const std::filesystem::path& file, std::string_view cause);

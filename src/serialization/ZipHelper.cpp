@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <numeric>
 #include <optional>
 #include <set>
 
+#include <fcntl.h>
 #include <fmt/core.h>
+#include <unistd.h>
 #include <zip.h>
 
 #include "platform/base/CHandle.h"
@@ -39,6 +42,10 @@ constexpr std::size_t kNamedFailures = 5;
     zip_error_init_with_code(&error, code);
     const ZipErrorCode cleanup(&error);
     Fail(archive, zip_error_strerror(&error));
+}
+
+[[noreturn]] void FailOnFile(const fs::path& file) {
+    throw ZipError(FileFailure(file).message);
 }
 
 bool IsSeparator(char c) {
@@ -79,12 +86,24 @@ void RequireSource(const fs::path& file) {
     ZipFormat::RequireFile(file, fmt::format("指定要压缩的文件: {} 不存在!", file.string()));
 }
 
-Zip OpenForReading(const fs::path& archive) {
+/// An archive open in the zip library, and the same open file for reading what the library does not tell.
+struct OpenArchive {
+    FileDescriptor file;
+    Zip zip;
+};
+
+OpenArchive OpenForReading(const fs::path& archive) {
     ZipFormat::RequireFile(archive, archive.string());
+    OpenArchive open{FileDescriptor(::open(archive.c_str(), O_RDONLY | O_CLOEXEC)), nullptr};
+    if (!open.file) FailOnFile(archive);
+    FileDescriptor forLibrary(::fcntl(open.file.get(), F_DUPFD_CLOEXEC, 0));
+    if (!forLibrary) FailOnFile(archive);
     int code = 0;
-    Zip zip(zip_open(archive.c_str(), ZIP_RDONLY, &code));
-    if (!zip) FailToOpen(archive, code);
-    return zip;
+    open.zip.reset(zip_fdopen(forLibrary.get(), ZIP_RDONLY, &code));
+    if (!open.zip) FailToOpen(archive, code);
+    // The library closes it from now on.
+    forLibrary.Release();
+    return open;
 }
 
 std::string_view NameOf(zip_t* zip, zip_uint64_t index, const fs::path& archive) {
@@ -95,6 +114,41 @@ std::string_view NameOf(zip_t* zip, zip_uint64_t index, const fs::path& archive)
 
 bool IsFolderName(std::string_view name) {
     return !name.empty() && IsSeparator(name.back());
+}
+
+/// Refuses an archive whose entries share their data, as a zip bomb does so that a small archive extracts as a large
+/// one. The library does not tell where an entry lies, so the directory is read apart, and only one that agrees with
+/// the library's, entry by entry, is taken.
+void RefuseSharedData(const OpenArchive& archive, const fs::path& path) {
+    zip_t* zip = archive.zip.get();
+    const auto count = static_cast<std::size_t>(zip_get_num_entries(zip, 0));
+    const auto agrees = [zip, count](const ZipFormat::CentralDirectory& directory) {
+        if (directory.entries.size() != count) return false;
+        for (std::size_t index = 0; index < count; ++index) {
+            zip_stat_t stat;
+            const ZipFormat::Entry& entry = directory.entries[index];
+            if (zip_stat_index(zip, index, 0, &stat) != 0 || stat.size != entry.size ||
+                stat.comp_size != entry.compressedSize || stat.crc != entry.crc)
+                return false;
+        }
+        return true;
+    };
+    const Result<ZipFormat::CentralDirectory> directory = ZipFormat::ReadCentralDirectory(archive.file, agrees);
+    if (!directory) Fail(path, directory.error());
+    const Result<std::vector<ZipFormat::Span>> spans = ZipFormat::SpansOf(archive.file, *directory);
+    if (!spans) Fail(path, spans.error());
+
+    std::vector<std::size_t> order(count);
+    std::iota(order.begin(), order.end(), 0);
+    std::ranges::sort(order, {}, [&spans](std::size_t index) { return (*spans)[index].begin; });
+    std::optional<std::size_t> reaching;
+    for (const std::size_t index : order) {
+        const ZipFormat::Span& span = (*spans)[index];
+        if (reaching && span.begin < (*spans)[*reaching].end)
+            Fail(path, fmt::format("the entries {} and {} share their data, as in a zip bomb, so nothing was extracted",
+                                   NameOf(zip, *reaching, path), NameOf(zip, index, path)));
+        if (!reaching || span.end > (*spans)[*reaching].end) reaching = index;
+    }
 }
 
 /// Whether a path that weakly_canonical has resolved lies in the root folder, or is it when `orRoot` allows. What is
@@ -154,11 +208,12 @@ Result<std::optional<Target>> TargetOf(const fs::path& root, std::string_view na
 class Extraction {
 public:
     Extraction(const fs::path& archive, fs::path root, bool overWrite)
-        : m_path(archive), m_zip(OpenForReading(archive)), m_root(std::move(root)), m_overWrite(overWrite) {}
+        : m_path(archive), m_archive(OpenForReading(archive)), m_root(std::move(root)), m_overWrite(overWrite) {}
 
     void Run(const std::string& password) {
-        zip_t* zip = m_zip.get();
+        zip_t* zip = m_archive.zip.get();
         if (!password.empty() && zip_set_default_password(zip, password.c_str()) != 0) Fail(m_path, zip_strerror(zip));
+        RefuseSharedData(m_archive, m_path);
         const zip_int64_t count = zip_get_num_entries(zip, 0);
         try {
             for (zip_int64_t index = 0; index < count; ++index) {
@@ -188,7 +243,7 @@ private:
     /// read whole, is as long as the archive declares and has its CRC. Whatever fails, the target stays as it was,
     /// also when it is a hard link to a file elsewhere.
     Result<> Extract(zip_uint64_t index, std::string_view name, const fs::path& file) {
-        zip_t* zip = m_zip.get();
+        zip_t* zip = m_archive.zip.get();
         zip_stat_t stat;
         if (zip_stat_index(zip, index, 0, &stat) != 0) FailOnEntry(name, zip_strerror(zip));
         const ZipEntry entry(zip_fopen_index(zip, index, 0));
@@ -236,7 +291,7 @@ private:
     }
 
     fs::path m_path;
-    Zip m_zip;
+    OpenArchive m_archive;
     fs::path m_root;
     bool m_overWrite;
     std::vector<std::string> m_unwritten;
@@ -289,11 +344,12 @@ std::string PrefixOf(const fs::path& folder) {
 }
 
 std::vector<std::string> List(const fs::path& zipedFile, const ZipHelper::Paths* fileExtension) {
-    const Zip zip = OpenForReading(zipedFile);
+    const OpenArchive archive = OpenForReading(zipedFile);
+    zip_t* zip = archive.zip.get();
     std::vector<std::string> names;
-    const zip_int64_t count = zip_get_num_entries(zip.get(), 0);
+    const zip_int64_t count = zip_get_num_entries(zip, 0);
     for (zip_int64_t index = 0; index < count; ++index) {
-        const std::string_view name = NameOf(zip.get(), index, zipedFile);
+        const std::string_view name = NameOf(zip, index, zipedFile);
         if (IsFolderName(name)) continue;
         if (fileExtension && std::ranges::find(*fileExtension, ExtensionOf(name)) == fileExtension->end()) continue;
         names.emplace_back(name);

@@ -49,8 +49,9 @@ public:
     ///
     /// Each file is written beside its place and takes it only once its entry has been read whole, is as long as the
     /// archive declares and has the right CRC, so a damaged entry or a wrong password leaves an existing file as it
-    /// was. A damaged entry ends the extraction; an entry that cannot be written where it goes (a name too long, a file
-    /// where a folder should be) is passed over, and the ZipError thrown at the end names it.
+    /// was. An archive whose entries share their data, as a zip bomb's do, is refused before anything is written. A
+    /// damaged entry ends the extraction; an entry that cannot be written where it goes (a name too long, a file where
+    /// a folder should be) is passed over, and the ZipError thrown at the end names it.
     static void UnZip(const std::filesystem::path& zipedFile, const std::filesystem::path& strDirectory, bool overWrite,
                       const std::string& password);
     static void UnZip(const std::filesystem::path& zipedFile, const std::filesystem::path& strDirectory,

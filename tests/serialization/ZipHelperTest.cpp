@@ -88,6 +88,8 @@ public:
         std::uint32_t size = 0;
         std::uint32_t crc = 0;
         std::uint16_t method = 0;
+        /// Where the central directory says that the entry begins, when that is not a local header of its own.
+        std::optional<std::uint32_t> at;
     };
 
     /// An entry that declares its data truthfully.
@@ -107,9 +109,9 @@ public:
         std::string central;
         for (const Entry& entry : entries) {
             const auto at = static_cast<std::uint32_t>(archive.size());
-            archive += Local(entry);
+            if (!entry.at) archive += Local(entry);
             central += Header(0x02014b50, 20) + Number(20, 2) + Fields(entry) + Number(0, 6) + Number(0x20, 4) +
-                       Number(at, 4) + entry.name;
+                       Number(entry.at.value_or(at), 4) + entry.name;
         }
         const std::string count = Number(entries.size(), 2);
         return archive + central + Number(0x06054b50, 4) + Number(0, 4) + count + count + Number(central.size(), 4) +
@@ -455,6 +457,35 @@ TEST_F(ZipHelperTest, AnEntryWhoseDataIsNotAsLongAsDeclaredIsAnError) {
             EXPECT_THAT(error.what(), HasSubstr("entry.bin: "));
         }
         EXPECT_THAT(Listing("out"), ElementsAre("first.txt"));
+    }
+}
+
+TEST_F(ZipHelperTest, EntriesThatShareTheirDataAreRefusedBeforeAnythingIsWritten) {
+    const HandMadeArchive::Entry first = HandMadeArchive::Stored("first.txt", "first");
+    const auto afterFirst = static_cast<std::uint32_t>(HandMadeArchive::Local(first).size());
+    const std::string block(1 << 20, 'k');
+    const HandMadeArchive::Entry kernel{"kernel.bin", Deflated(block), 1 << 20, Crc(block), 8};
+    std::vector<HandMadeArchive::Entry> sameHeader{first, kernel};
+    for (int copy = 0; copy < 64; ++copy) {
+        HandMadeArchive::Entry again = kernel;
+        again.name = fmt::format("copy{}.bin", copy);
+        again.at = afterFirst;
+        sameHeader.push_back(again);
+    }
+    // The local header of the inner entry lies in the data of the outer one.
+    HandMadeArchive::Entry inner = HandMadeArchive::Stored("inner.txt", "inner");
+    const HandMadeArchive::Entry outer = HandMadeArchive::Stored("outer.bin", HandMadeArchive::Local(inner));
+    inner.at = afterFirst + 30 + outer.name.size();
+
+    for (const auto& entries : {sameHeader, std::vector{first, outer, inner}}) {
+        SCOPED_TRACE(entries.back().name);
+        try {
+            ZipHelper::UnZip(HandMade(entries), folder / "out");
+            ADD_FAILURE();
+        } catch (const QelEngine::ZipError& error) {
+            EXPECT_THAT(error.what(), HasSubstr("share their data"));
+        }
+        EXPECT_FALSE(fs::exists(folder / "out"));
     }
 }
 
