@@ -267,6 +267,7 @@ TEST_F(ZipHelperTest, OneFileThatCannotBeZippedLeavesNoArchive) {
     EXPECT_THROW(ZipHelper::ZipFile(file, archive, 10, 10), std::invalid_argument);
     EXPECT_THROW(ZipHelper::ZipFile(file, folder / "no folder/file.zip"), QelEngine::ZipError);
     EXPECT_FALSE(fs::exists(archive));
+    EXPECT_THAT(Platform::ListFolder(folder.path()), ElementsAre(file));
 }
 
 TEST_F(ZipHelperTest, AListHoldsItsFilesAndTheListedMembersOfItsFolders) {
