@@ -17,16 +17,17 @@ using namespace Platform;
 namespace QelEngine::ZipFormat {
 namespace {
 
-constexpr std::uint32_t kLocalSignature = 0x04034b50;
-constexpr std::uint32_t kCentralSignature = 0x02014b50;
-constexpr std::uint32_t kEndSignature = 0x06054b50;
-constexpr std::uint32_t kLocatorSignature = 0x07064b50;
-constexpr std::uint32_t kEnd64Signature = 0x06064b50;
-constexpr std::size_t kLocalSize = 30;
-constexpr std::size_t kCentralSize = 46;
-constexpr std::size_t kEndSize = 22;
-constexpr std::size_t kLocatorSize = 20;
-constexpr std::size_t kEnd64Size = 56;
+/// A record of the format: the signature that it begins with, and the length of its fixed part.
+struct Record {
+    std::uint32_t signature;
+    std::size_t size;
+};
+
+constexpr Record kLocal{0x04034b50, 30};
+constexpr Record kCentral{0x02014b50, 46};
+constexpr Record kEnd{0x06054b50, 22};
+constexpr Record kLocator{0x07064b50, 20};
+constexpr Record kEnd64{0x06064b50, 56};
 constexpr std::size_t kLongestComment = 0xFFFF;
 constexpr std::uint16_t kZip64Field = 1;
 /// A 32-bit field that holds this has its value in the Zip64 records instead; so has a 16-bit one of all ones.
@@ -76,11 +77,11 @@ struct Extent {
 std::optional<Extent> ExtentOf(const Reader& file, std::uint64_t endAt, ByteView end) {
     Extent extent{Number(end, 10, 2), Number(end, 12, 4), Number(end, 16, 4)};
     if (extent.count != 0xFFFF && extent.size != kInZip64 && extent.offset != kInZip64) return extent;
-    if (endAt < kLocatorSize) return std::nullopt;
-    const std::optional<Bytes> locator = file.At(endAt - kLocatorSize, kLocatorSize);
-    if (!locator || Number(*locator, 0, 4) != kLocatorSignature) return std::nullopt;
-    const std::optional<Bytes> end64 = file.At(Number(*locator, 8, 8), kEnd64Size);
-    if (!end64 || Number(*end64, 0, 4) != kEnd64Signature) return std::nullopt;
+    if (endAt < kLocator.size) return std::nullopt;
+    const std::optional<Bytes> locator = file.At(endAt - kLocator.size, kLocator.size);
+    if (!locator || Number(*locator, 0, 4) != kLocator.signature) return std::nullopt;
+    const std::optional<Bytes> end64 = file.At(Number(*locator, 8, 8), kEnd64.size);
+    if (!end64 || Number(*end64, 0, 4) != kEnd64.signature) return std::nullopt;
     return Extent{Number(*end64, 32, 8), Number(*end64, 40, 8), Number(*end64, 48, 8)};
 }
 
@@ -104,19 +105,19 @@ void ApplyZip64(ByteView extra, Entry& entry) {
 std::optional<CentralDirectory> DirectoryAt(const Reader& file, const Extent& extent) {
     const std::optional<Bytes> bytes = file.At(extent.offset, extent.size);
     // Each entry takes a header of its own, so a count beyond that is damage, not a reason to reserve memory.
-    if (!bytes || extent.count > bytes->size() / kCentralSize) return std::nullopt;
+    if (!bytes || extent.count > bytes->size() / kCentral.size) return std::nullopt;
     CentralDirectory directory{extent.offset, {}};
     directory.entries.reserve(extent.count);
     ByteView rest(*bytes);
     for (std::uint64_t index = 0; index < extent.count; ++index) {
-        if (rest.size() < kCentralSize || Number(rest, 0, 4) != kCentralSignature) return std::nullopt;
+        if (rest.size() < kCentral.size || Number(rest, 0, 4) != kCentral.signature) return std::nullopt;
         const std::size_t nameLength = Number(rest, 28, 2);
         const std::size_t extraLength = Number(rest, 30, 2);
-        const std::size_t length = kCentralSize + nameLength + extraLength + Number(rest, 32, 2);
+        const std::size_t length = kCentral.size + nameLength + extraLength + Number(rest, 32, 2);
         if (rest.size() < length) return std::nullopt;
         Entry entry{Number(rest, 42, 4), Number(rest, 20, 4), Number(rest, 24, 4),
                     static_cast<std::uint32_t>(Number(rest, 16, 4))};
-        ApplyZip64(rest.subspan(kCentralSize + nameLength, extraLength), entry);
+        ApplyZip64(rest.subspan(kCentral.size + nameLength, extraLength), entry);
         directory.entries.push_back(entry);
         rest = rest.subspan(length);
     }
@@ -128,13 +129,13 @@ std::optional<CentralDirectory> DirectoryAt(const Reader& file, const Extent& ex
 Result<CentralDirectory> ReadCentralDirectory(const FileDescriptor& archive,
                                               const std::function<bool(const CentralDirectory&)>& accept) {
     const Reader file(archive);
-    const std::uint64_t tailSize = std::min<std::uint64_t>(file.size(), kEndSize + kLongestComment);
+    const std::uint64_t tailSize = std::min<std::uint64_t>(file.size(), kEnd.size + kLongestComment);
     const std::uint64_t tailAt = file.size() - tailSize;
     const std::optional<Bytes> tail = file.At(tailAt, tailSize);
     if (!tail) return Failure{"the archive cannot be read"};
-    for (std::size_t at = tail->size() >= kEndSize ? tail->size() - kEndSize + 1 : 0; at-- > 0;) {
-        if (Number(*tail, at, 4) != kEndSignature) continue;
-        const std::optional<Extent> extent = ExtentOf(file, tailAt + at, ByteView(*tail).subspan(at, kEndSize));
+    for (std::size_t at = tail->size() >= kEnd.size ? tail->size() - kEnd.size + 1 : 0; at-- > 0;) {
+        if (Number(*tail, at, 4) != kEnd.signature) continue;
+        const std::optional<Extent> extent = ExtentOf(file, tailAt + at, ByteView(*tail).subspan(at, kEnd.size));
         if (!extent) continue;
         std::optional<CentralDirectory> directory = DirectoryAt(file, *extent);
         if (directory && accept(*directory)) return *std::move(directory);
@@ -147,10 +148,10 @@ Result<std::vector<Span>> SpansOf(const FileDescriptor& archive, const CentralDi
     std::vector<Span> spans;
     spans.reserve(directory.entries.size());
     for (const Entry& entry : directory.entries) {
-        const std::optional<Bytes> local = file.At(entry.header, kLocalSize);
-        if (!local || Number(*local, 0, 4) != kLocalSignature)
+        const std::optional<Bytes> local = file.At(entry.header, kLocal.size);
+        if (!local || Number(*local, 0, 4) != kLocal.signature)
             return Failure{fmt::format("no local header where an entry should begin, at byte {}", entry.header)};
-        const std::uint64_t header = kLocalSize + Number(*local, 26, 2) + Number(*local, 28, 2);
+        const std::uint64_t header = kLocal.size + Number(*local, 26, 2) + Number(*local, 28, 2);
         // The header lies within the file, so only the size may run past any end.
         const std::uint64_t end = entry.header + header;
         if (entry.compressedSize > std::numeric_limits<std::uint64_t>::max() - end)
