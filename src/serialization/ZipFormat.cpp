@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <limits>
 #include <optional>
+#include <system_error>
 
 #include <fmt/core.h>
 #include <sys/stat.h>
@@ -32,6 +33,16 @@ constexpr std::size_t kLongestComment = 0xFFFF;
 constexpr std::uint16_t kZip64Field = 1;
 /// A 32-bit field that holds this has its value in the Zip64 records instead; so has a 16-bit one of all ones.
 constexpr std::uint32_t kInZip64 = 0xFFFFFFFF;
+
+/// The most entries that an end record counts; one with this many or more counts them in the Zip64 records.
+constexpr std::uint64_t kMostCounted = 0xFFFF;
+/// The versions that a Zip64 end record names: 4.5, the first with Zip64.
+constexpr std::uint16_t kZip64Version = 45;
+
+/// Appends a little-endian number of that many bytes.
+void Put(Bytes& bytes, std::uint64_t value, std::size_t width) {
+    for (std::size_t i = 0; i < width; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
 
 /// A little-endian number of that many bytes.
 std::uint64_t Number(ByteView bytes, std::size_t at, std::size_t width) {
@@ -76,7 +87,7 @@ struct Extent {
 
 std::optional<Extent> ExtentOf(const Reader& file, std::uint64_t endAt, ByteView end) {
     Extent extent{Number(end, 10, 2), Number(end, 12, 4), Number(end, 16, 4)};
-    if (extent.count != 0xFFFF && extent.size != kInZip64 && extent.offset != kInZip64) return extent;
+    if (extent.count != kMostCounted && extent.size != kInZip64 && extent.offset != kInZip64) return extent;
     if (endAt < kLocator.size) return std::nullopt;
     const std::optional<Bytes> locator = file.At(endAt - kLocator.size, kLocator.size);
     if (!locator || Number(*locator, 0, 4) != kLocator.signature) return std::nullopt;
@@ -140,7 +151,7 @@ Result<CentralDirectory> ReadCentralDirectory(const FileDescriptor& archive,
         std::optional<CentralDirectory> directory = DirectoryAt(file, *extent);
         if (directory && accept(*directory)) return *std::move(directory);
     }
-    return Failure{"the archive has no central directory that the zip library agrees with"};
+    return Failure{"its central directory cannot be read as the zip library reads it"};
 }
 
 Result<std::vector<Span>> SpansOf(const FileDescriptor& archive, const CentralDirectory& directory) {
@@ -159,6 +170,40 @@ Result<std::vector<Span>> SpansOf(const FileDescriptor& archive, const CentralDi
         spans.push_back({entry.header, end + entry.compressedSize});
     }
     return spans;
+}
+
+Result<> AddZip64Count(const FileDescriptor& archive, std::uint64_t entries) {
+    const Reader file(archive);
+    if (entries < kMostCounted || file.size() < kLocator.size + kEnd.size) return {};
+    const std::uint64_t endAt = file.size() - kEnd.size;
+    const std::optional<Bytes> tail = file.At(endAt - kLocator.size, kLocator.size + kEnd.size);
+    if (!tail || Number(*tail, kLocator.size, 4) != kEnd.signature) return Failure{"the archive has no end record"};
+    if (Number(*tail, 0, 4) == kLocator.signature) return {};
+
+    // The Zip64 end record takes the place of the end record, which follows it and the locator.
+    const ByteView end = ByteView(*tail).subspan(kLocator.size);
+    Bytes records;
+    Put(records, kEnd64.signature, 4);
+    Put(records, kEnd64.size - 12, 8);
+    Put(records, kZip64Version, 2);
+    Put(records, kZip64Version, 2);
+    Put(records, 0, 8);
+    Put(records, entries, 8);
+    Put(records, entries, 8);
+    Put(records, Number(end, 12, 4), 8);
+    Put(records, Number(end, 16, 4), 8);
+    Put(records, kLocator.signature, 4);
+    Put(records, 0, 4);
+    Put(records, endAt, 8);
+    Put(records, 1, 4);
+    records.insert(records.end(), end.begin(), end.end());
+    for (ByteView rest(records); !rest.empty();) {
+        const ssize_t written = ::pwrite(archive.get(), rest.data(), rest.size(),
+                                         static_cast<off_t>(endAt + (records.size() - rest.size())));
+        if (written < 0 && errno != EINTR) return Failure{std::generic_category().message(errno)};
+        if (written > 0) rest = rest.subspan(written);
+    }
+    return {};
 }
 
 void Fail(const fs::path& file, std::string_view cause) {

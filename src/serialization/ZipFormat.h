@@ -41,6 +41,10 @@ Platform::Result<CentralDirectory> ReadCentralDirectory(const Platform::FileDesc
 /// The spans of the directory's entries, in its order. Fails when a local header is not where the directory says.
 Platform::Result<std::vector<Span>> SpansOf(const Platform::FileDescriptor& archive, const CentralDirectory& directory);
 
+/// Adds the Zip64 records that count the entries to an archive just written without a comment, when it has more
+/// entries than its end record can count and lacks them: minizip writes them only for an archive beyond 4 GiB.
+Platform::Result<> AddZip64Count(const Platform::FileDescriptor& archive, std::uint64_t entries);
+
 /// Throws ZipError with the file's name before the cause.
 [[noreturn]] void Fail(const std::filesystem::path& file, std::string_view cause);
 

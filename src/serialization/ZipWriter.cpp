@@ -6,6 +6,7 @@
 #include <climits>
 #include <optional>
 #include <system_error>
+#include <unordered_map>
 #include <variant>
 #include <vector>
 
@@ -63,9 +64,16 @@ Bytes UnicodePathField(std::string_view name) {
     return field;
 }
 
+/// The entry's date in local time, as the format keeps it; a date outside the years that it can hold becomes the
+/// nearest one that it can.
 zip_fileinfo InfoOf(std::time_t date) {
+    constexpr int kFirstYear = 1980;
+    constexpr int kLastYear = 2107;
     std::tm local{};
     ::localtime_r(&date, &local);
+    if (local.tm_year + 1900 < kFirstYear) local = {.tm_mday = 1, .tm_year = kFirstYear - 1900};
+    if (local.tm_year + 1900 > kLastYear)
+        local = {.tm_sec = 58, .tm_min = 59, .tm_hour = 23, .tm_mday = 31, .tm_mon = 11, .tm_year = kLastYear - 1900};
     zip_fileinfo info{};
     info.tmz_date = {static_cast<uInt>(local.tm_sec),  static_cast<uInt>(local.tm_min),
                      static_cast<uInt>(local.tm_hour), static_cast<uInt>(local.tm_mday),
@@ -99,17 +107,19 @@ struct ZipWriter::Archive {
     std::optional<PendingFile> file;
     int level = kDefaultLevel;
     std::vector<Entry> entries;
+    /// Where each name stands in `entries`, so that an entry of the same name put later takes its place.
+    std::unordered_map<std::string, std::size_t> positions;
 
     void Put(Entry entry) {
         if (entry.name.size() > kLongestName)
             Fail(path, fmt::format("an entry name of {} bytes is too long", entry.name.size()));
         if (ToValidUtf8(entry.name) != entry.name)
             Fail(path, fmt::format("{}: an entry name must be UTF-8", entry.name));
-        const auto same = std::ranges::find(entries, entry.name, &Entry::name);
-        if (same == entries.end()) {
+        const auto [position, added] = positions.try_emplace(entry.name, entries.size());
+        if (added) {
             entries.push_back(std::move(entry));
         } else {
-            *same = std::move(entry);
+            entries[position->second] = std::move(entry);
         }
     }
 
@@ -202,13 +212,17 @@ std::int64_t ZipWriter::Finish() {
         for (const Entry& entry : to.entries) to.Write(zip.get(), entry);
         if (const int code = zipClose(zip.release(), nullptr); code != ZIP_OK) Fail(to.path, CauseOf(code));
     }
-    const FileDescriptor written(::open(to.file->temporaryPath().c_str(), O_RDONLY | O_CLOEXEC));
+    const FileDescriptor written(::open(to.file->temporaryPath().c_str(), O_RDWR | O_CLOEXEC));
+    if (!written) throw ZipError(FileFailure(to.path).message);
+    if (const Result<> counted = ZipFormat::AddZip64Count(written, to.entries.size()); !counted)
+        Fail(to.path, counted.error());
     const Result<ZipFormat::CentralDirectory> directory =
         ZipFormat::ReadCentralDirectory(written, [](const ZipFormat::CentralDirectory&) { return true; });
     if (!directory) Fail(to.path, directory.error());
     if (const Result<> committed = to.file->Commit(); !committed) throw ZipError(committed.error());
     to.file.reset();
     to.entries.clear();
+    to.positions.clear();
     return static_cast<std::int64_t>(directory->offset);
 }
 

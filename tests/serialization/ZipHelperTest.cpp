@@ -250,6 +250,20 @@ TEST_F(ZipHelperTest, EveryLevelAndBlockSizeKeepsTheBytes) {
     }
 }
 
+TEST_F(ZipHelperTest, AnArchiveOfMoreEntriesThanItsEndRecordCountsReadsWhole) {
+    SKIP_WITHOUT_DEBIAN_ZIP();
+    constexpr std::size_t kCount = 0x10000;
+    const fs::path archive = folder / "many.zip";
+    ZipWriter writer(archive);
+    writer.SetLevel(0);
+    for (std::size_t entry = 0; entry < kCount; ++entry) writer.PutBytes(std::to_string(entry), {}, 0);
+    writer.Finish();
+    EXPECT_EQ(ZipHelper::GetFiles(archive).size(), kCount);
+    EXPECT_THAT(Shell("unzip -tq " + archive.string()), HasSubstr("No errors"));
+    // A date before the first that the format holds becomes that one.
+    EXPECT_THAT(Shell("unzip -l " + archive.string()), HasSubstr("1980-01-01 00:00   0\n"));
+}
+
 TEST_F(ZipHelperTest, OneFileThatCannotBeZippedLeavesNoArchive) {
     const fs::path file = folder.Write("file.txt", "x");
     const fs::path archive = folder / "file.zip";
