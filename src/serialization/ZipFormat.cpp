@@ -39,11 +39,6 @@ constexpr std::uint64_t kMostCounted = 0xFFFF;
 /// The versions that a Zip64 end record names: 4.5, the first with Zip64.
 constexpr std::uint16_t kZip64Version = 45;
 
-/// Appends a little-endian number of that many bytes.
-void Put(Bytes& bytes, std::uint64_t value, std::size_t width) {
-    for (std::size_t i = 0; i < width; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-}
-
 /// A little-endian number of that many bytes.
 std::uint64_t Number(ByteView bytes, std::size_t at, std::size_t width) {
     std::uint64_t value = 0;
@@ -183,19 +178,19 @@ Result<> AddZip64Count(const FileDescriptor& archive, std::uint64_t entries) {
     // The Zip64 end record takes the place of the end record, which follows it and the locator.
     const ByteView end = ByteView(*tail).subspan(kLocator.size);
     Bytes records;
-    Put(records, kEnd64.signature, 4);
-    Put(records, kEnd64.size - 12, 8);
-    Put(records, kZip64Version, 2);
-    Put(records, kZip64Version, 2);
-    Put(records, 0, 8);
-    Put(records, entries, 8);
-    Put(records, entries, 8);
-    Put(records, Number(end, 12, 4), 8);
-    Put(records, Number(end, 16, 4), 8);
-    Put(records, kLocator.signature, 4);
-    Put(records, 0, 4);
-    Put(records, endAt, 8);
-    Put(records, 1, 4);
+    PutNumber(records, kEnd64.signature, 4);
+    PutNumber(records, kEnd64.size - 12, 8);
+    PutNumber(records, kZip64Version, 2);
+    PutNumber(records, kZip64Version, 2);
+    PutNumber(records, 0, 8);
+    PutNumber(records, entries, 8);
+    PutNumber(records, entries, 8);
+    PutNumber(records, Number(end, 12, 4), 8);
+    PutNumber(records, Number(end, 16, 4), 8);
+    PutNumber(records, kLocator.signature, 4);
+    PutNumber(records, 0, 4);
+    PutNumber(records, endAt, 8);
+    PutNumber(records, 1, 4);
     records.insert(records.end(), end.begin(), end.end());
     for (ByteView rest(records); !rest.empty();) {
         const ssize_t written = ::pwrite(archive.get(), rest.data(), rest.size(),
@@ -204,6 +199,10 @@ Result<> AddZip64Count(const FileDescriptor& archive, std::uint64_t entries) {
         if (written > 0) rest = rest.subspan(written);
     }
     return {};
+}
+
+void PutNumber(Bytes& bytes, std::uint64_t value, std::size_t width) {
+    for (std::size_t i = 0; i < width; ++i) bytes.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
 }
 
 void Fail(const fs::path& file, std::string_view cause) {

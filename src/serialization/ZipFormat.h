@@ -45,6 +45,9 @@ Platform::Result<std::vector<Span>> SpansOf(const Platform::FileDescriptor& arch
 /// entries than its end record can count and lacks them: minizip writes them only for an archive beyond 4 GiB.
 Platform::Result<> AddZip64Count(const Platform::FileDescriptor& archive, std::uint64_t entries);
 
+/// Appends a number of that many bytes, little-endian as the format keeps them.
+void PutNumber(Platform::Bytes& bytes, std::uint64_t value, std::size_t width);
+
 /// Throws ZipError with the file's name before the cause.
 [[noreturn]] void Fail(const std::filesystem::path& file, std::string_view cause);
 

@@ -47,19 +47,17 @@ constexpr std::uint16_t kUnicodePathField = 0x7075;
 /// A file from this size on is written with Zip64 sizes: deflate may make incompressible data a little longer, and a
 /// size that outgrows 32 bits without them fails the archive.
 constexpr std::uint64_t kZip64From = 0xFF000000;
+/// So that the extra field for Unicode paths, nine bytes and the name, fits in its 16-bit length.
 constexpr std::size_t kLongestName = 0xFFFF - 9;
 
 /// The extra field that names an entry in UTF-8 for the tools that read the name itself as DOS text: a version, the
 /// CRC of the name as stored, and the name.
 Bytes UnicodePathField(std::string_view name) {
     Bytes field;
-    const auto put = [&field](std::uint64_t value, int width) {
-        for (int i = 0; i < width; ++i) field.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
-    };
-    put(kUnicodePathField, 2);
-    put(1 + 4 + name.size(), 2);
-    put(1, 1);
-    put(crc32_z(0, reinterpret_cast<const Bytef*>(name.data()), name.size()), 4);
+    ZipFormat::PutNumber(field, kUnicodePathField, 2);
+    ZipFormat::PutNumber(field, 1 + 4 + name.size(), 2);
+    ZipFormat::PutNumber(field, 1, 1);
+    ZipFormat::PutNumber(field, crc32_z(0, reinterpret_cast<const Bytef*>(name.data()), name.size()), 4);
     field.insert(field.end(), name.begin(), name.end());
     return field;
 }
