@@ -4,6 +4,7 @@
 
 #include "platform/assets/Fields.h"
 #include "platform/device/Device.h"
+#include "platform/device/JsonDocument.h"
 #include "platform/net/WebRequest.h"
 #include "platform/scene/SceneObject.h"
 
@@ -21,8 +22,9 @@ constexpr std::size_t kLargestFile = 64 << 10;
 /// Null when the text is no JSON object or its line is no text. Other members, and a missing or null line, are left
 /// alone.
 std::optional<Info> Parse(const std::string& text) {
-    const nlohmann::json file = nlohmann::json::parse(text, nullptr, false);
-    if (!file.is_object()) return std::nullopt;
+    const Result<nlohmann::json> parsed = ParseJson(text, UI_BottomGameInfo::kChannelInfoFile);
+    if (!parsed || !parsed->is_object()) return std::nullopt;
+    const nlohmann::json& file = *parsed;
     Info info;
     if (const auto line = file.find("gameVersionNumberInfo"); line != file.end() && !line->is_null()) {
         if (!line->is_string()) return std::nullopt;

@@ -21,6 +21,7 @@
 #include "platform/base/Console.h"
 #include "platform/device/Android.h"
 #include "platform/device/Device.h"
+#include "platform/device/JsonDocument.h"
 #include "platform/device/Preferences.h"
 #include "platform/scene/SceneObject.h"
 
@@ -91,7 +92,9 @@ struct UpdateMgr::ReqData {
 /// The account server's answer to the configuration request.
 struct UpdateMgr::RespData {
     static RespData Read(const std::string& text) {
-        const nlohmann::json answer = nlohmann::json::parse(text, nullptr, false);
+        const Result<nlohmann::json> parsed = ParseJson(text, "its body");
+        if (!parsed) throw UnusableAnswer(parsed.error());
+        const nlohmann::json& answer = *parsed;
         if (!answer.is_object()) throw UnusableAnswer("it is not a JSON object");
         RespData data;
         data.updateUrl = TextOf(answer, "updateUrl");

@@ -134,7 +134,7 @@ TEST_F(AuthoringTest, AnErrorNamesTheFileAndTheMember) {
                            member);
     };
     const std::tuple<std::string, std::string, std::string> cases[] = {
-        {"x.asset", "{", "parse error at line 1"},
+        {"x.asset", "{", "line 1, column 2: syntax error"},
         {"x.asset", "[]", "the file must be a record, not a list of 0"},
         {"x.asset", "{}", R"(the file needs the member "type")"},
         {"x.asset", R"({"type": "Nope"})", R"(type must be a known type, not "Nope")"},
@@ -215,7 +215,13 @@ TEST_F(AuthoringTest, EndlessNestingAndEndlessChainsAreRefused) {
     for (int i = 0; i < 50'000; ++i) deep += R"({"children": [)";
     for (int i = 0; i < 50'000; ++i) deep += "]}";
     Write("Deep.prefab", deep);
-    EXPECT_THAT(Await(Resources::Store().LoadObjectsAsync("Deep.prefab")).error(), HasSubstr("nested too deeply"));
+    EXPECT_THAT(Await(Resources::Store().LoadObjectsAsync("Deep.prefab")).error(), HasSubstr("nested deeper than"));
+    // Shallow enough for the parse, and still too deep a hierarchy for what walks it.
+    std::string tall;
+    for (int i = 0; i < 150; ++i) tall += R"({"children": [)";
+    for (int i = 0; i < 150; ++i) tall += "]}";
+    Write("Tall.prefab", tall);
+    EXPECT_THAT(Await(Resources::Store().LoadObjectsAsync("Tall.prefab")).error(), HasSubstr("nested too deeply"));
 
     for (int i = 0; i < 100; ++i)
         Write(fmt::format("{}.asset", i),

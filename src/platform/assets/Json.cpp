@@ -1,21 +1,10 @@
 #include "platform/assets/Json.h"
 
-#include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
 namespace Platform {
 
 using nlohmann::json;
-
-Result<json> ParseJson(std::string_view text, std::string_view file) {
-    try {
-        return json::parse(text, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-    } catch (const json::exception& error) {
-        // The library's message opens with its own error number in brackets, and may end with a whole token.
-        const std::string_view cause = error.what();
-        return Failure{fmt::format("{}: {}", file, cause.substr(cause.find("] ") + 2, 200))};
-    }
-}
 
 std::vector<std::string> AssetsNamedIn(const json& document) {
     std::vector<std::string> addresses;

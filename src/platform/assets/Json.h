@@ -7,12 +7,10 @@
 #include <nlohmann/json_fwd.hpp>
 
 #include "platform/base/Result.h"
+#include "platform/device/JsonDocument.h"
 
 // From any thread.
 namespace Platform {
-
-/// Comments and a byte order mark are allowed. A failure names the file, the line and the column.
-Result<nlohmann::json> ParseJson(std::string_view text, std::string_view file);
 
 /// The address in every {"asset": address}. References stand out by their form, so that a tool which does not know the
 /// game's types can follow them.

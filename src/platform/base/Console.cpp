@@ -4,6 +4,8 @@
 #include <list>
 #include <mutex>
 
+#include "platform/base/Text.h"
+
 namespace Platform::Console {
 namespace {
 
@@ -29,6 +31,9 @@ void Print(Level level, std::string_view line) {
 }  // namespace
 
 void Write(Level level, std::string_view line) {
+    // Names and tokens from files and servers may be any bytes; the console shows them as they stand.
+    const std::string escaped = IsAscii(line) ? std::string() : EscapeInvalidUtf8(line);
+    if (!escaped.empty()) line = escaped;
     const std::lock_guard lock(TheConsole().mutex);
     Print(level, line);
     for (const auto& listener : TheConsole().listeners) listener(level, line);

@@ -70,6 +70,20 @@ std::string ToValidUtf8(std::string_view text) {
     return valid;
 }
 
+std::string EscapeInvalidUtf8(std::string_view text) {
+    std::string shown;
+    for (auto at = text.begin(); at != text.end();) {
+        const auto invalid = utf8::find_invalid(at, text.end());
+        shown.append(at, invalid);
+        if (invalid == text.end()) break;
+        constexpr std::string_view kDigits = "0123456789ABCDEF";
+        const auto byte = static_cast<unsigned char>(*invalid);
+        shown.append({'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]});
+        at = invalid + 1;
+    }
+    return shown;
+}
+
 std::u32string ToUtf32(std::string_view text) {
     const std::string valid = ToValidUtf8(text);
     std::u32string units;

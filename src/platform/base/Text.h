@@ -53,6 +53,9 @@ std::string ToUtf8(std::u32string_view text);
 std::u16string ToUtf16(std::string_view text);
 std::string ToUtf8(std::u16string_view text);
 
+/// Each byte that is not part of valid UTF-8 becomes "\\xNN", so that the text can be shown as it stands.
+std::string EscapeInvalidUtf8(std::string_view text);
+
 /// A class's name without its namespace.
 std::string TypeName(const std::type_info& type);
 

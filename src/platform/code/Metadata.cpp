@@ -3,11 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/Bytes.h"
+#include "platform/device/JsonDocument.h"
 
 namespace Platform {
 
 MetadataError ResidentModules::Supplement(ByteView record, MetadataMode mode) const {
-    const nlohmann::json json = nlohmann::json::parse(AsText(record), nullptr, false);
+    const Result<nlohmann::json> parsed = ParseJson(AsText(record), "the metadata record");
+    if (!parsed) return MetadataError::BadRecord;
+    const nlohmann::json& json = *parsed;
     if (!json.is_object() || !json.contains("module") || !json["module"].is_string() || !json.contains("interface") ||
         !json["interface"].is_number_integer())
         return MetadataError::BadRecord;

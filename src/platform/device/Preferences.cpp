@@ -7,6 +7,7 @@
 #include "platform/base/Files.h"
 #include "platform/base/RunLocal.h"
 #include "platform/device/Device.h"
+#include "platform/device/JsonDocument.h"
 
 namespace Platform::Preferences {
 namespace {
@@ -22,10 +23,10 @@ public:
         if (!exists(m_file, ignored)) return;
 
         const auto content = ReadFile(m_file);
-        json stored = content ? json::parse(*content, nullptr, false) : json();
+        Result<json> stored = content ? ParseJson(AsText(*content), m_file.string()) : content.failure();
         const auto isPlain = [](const json& value) { return value.is_primitive(); };
-        if (stored.is_object() && std::ranges::all_of(stored, isPlain)) {
-            m_values = std::move(stored);
+        if (stored && stored->is_object() && std::ranges::all_of(*stored, isPlain)) {
+            m_values = *std::move(stored);
             return;
         }
         const std::string aside = m_file.string() + ".damaged";

@@ -1,5 +1,6 @@
 #include "platform/packages/Manifest.h"
 
+#include <algorithm>
 #include <limits>
 #include <unordered_set>
 
@@ -7,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/base/Text.h"
+#include "platform/device/JsonDocument.h"
 
 namespace Platform {
 namespace {
@@ -18,28 +20,59 @@ constexpr std::size_t kDigestLength = 64;
 // Far above any real bundle, and low enough for the sum of all that a manifest can list to fit 64 bits.
 constexpr std::uint64_t kLargestBundle = std::uint64_t{1} << 36;
 
-void Require(bool holds, std::string_view member, std::string_view rule) {
-    if (!holds) throw std::runtime_error(fmt::format("\"{}\" must be {}", member, rule));
+/// Where a value stands in the manifest, as its errors name it: "bundles[2].size".
+std::string PathOf(std::string_view record, std::string_view member) {
+    return record.empty() ? std::string(member) : fmt::format("{}.{}", record, member);
 }
 
-std::uint64_t ReadNumber(const Json& record, const char* member, std::uint64_t largest) {
-    const Json& value = record.at(member);
-    Require(value.is_number_unsigned() && value.get<std::uint64_t>() <= largest, member, "a whole number in range");
+void Require(bool holds, std::string_view path, std::string_view rule) {
+    if (!holds) throw std::runtime_error(fmt::format("\"{}\" must be {}", path, rule));
+}
+
+const Json& MemberOf(const Json& record, std::string_view path, const char* member) {
+    const auto found = record.find(member);
+    if (found == record.end())
+        throw std::runtime_error(fmt::format("the member \"{}\" is missing", PathOf(path, member)));
+    return *found;
+}
+
+std::string TextOf(const Json& record, std::string_view path, const char* member) {
+    const Json& value = MemberOf(record, path, member);
+    Require(value.is_string(), PathOf(path, member), "a text");
     return value;
 }
 
-BundleInfo ReadBundle(const Json& record) {
+std::vector<std::string> TextsOf(const Json& record, std::string_view path, const char* member) {
+    const Json& value = MemberOf(record, path, member);
+    const bool holdsTexts = value.is_array() && std::ranges::all_of(value, &Json::is_string);
+    Require(holdsTexts, PathOf(path, member), "a list of texts");
+    return value;
+}
+
+std::uint64_t NumberOf(const Json& record, std::string_view path, const char* member, std::uint64_t largest) {
+    const Json& value = MemberOf(record, path, member);
+    Require(value.is_number_unsigned() && value.get<std::uint64_t>() <= largest, PathOf(path, member),
+            "a whole number in range");
+    return value;
+}
+
+BundleInfo ReadBundle(const Json& record, const std::string& path) {
+    Require(record.is_object(), path, "an object");
     BundleInfo bundle;
-    bundle.size = static_cast<std::int64_t>(ReadNumber(record, "size", kLargestBundle));
-    bundle.crc = ReadNumber(record, "crc", std::numeric_limits<std::uint32_t>::max());
-    bundle.encrypted = record.value("encrypted", false);
-    record.at("sha256").get_to(bundle.sha256);
-    record.at("tags").get_to(bundle.tags);
-    record.at("addresses").get_to(bundle.addresses);
+    bundle.size = static_cast<std::int64_t>(NumberOf(record, path, "size", kLargestBundle));
+    bundle.crc = NumberOf(record, path, "crc", std::numeric_limits<std::uint32_t>::max());
+    if (const auto encrypted = record.find("encrypted"); encrypted != record.end()) {
+        Require(encrypted->is_boolean(), PathOf(path, "encrypted"), "true or false");
+        bundle.encrypted = *encrypted;
+    }
+    bundle.sha256 = TextOf(record, path, "sha256");
+    bundle.tags = TextsOf(record, path, "tags");
+    bundle.addresses = TextsOf(record, path, "addresses");
 
     const bool isHex = bundle.sha256.find_first_not_of("0123456789abcdef") == std::string::npos;
-    Require(isHex && bundle.sha256.size() == kDigestLength, "sha256", "64 hexadecimal digits");
-    Require(record.at("file") == bundle.fileName(), "file", "the bundle's digest followed by .bundle");
+    Require(isHex && bundle.sha256.size() == kDigestLength, PathOf(path, "sha256"), "64 hexadecimal digits");
+    Require(TextOf(record, path, "file") == bundle.fileName(), PathOf(path, "file"),
+            "the bundle's digest followed by .bundle");
     return bundle;
 }
 
@@ -48,8 +81,9 @@ std::vector<BundleInfo> ReadBundles(const Json& list) {
     std::vector<BundleInfo> bundles;
     std::unordered_set<std::string> digests;
     for (const Json& record : list) {
-        bundles.push_back(ReadBundle(record));
-        Require(digests.insert(bundles.back().sha256).second, "file", "listed once");
+        const std::string path = fmt::format("bundles[{}]", bundles.size());
+        bundles.push_back(ReadBundle(record, path));
+        Require(digests.insert(bundles.back().sha256).second, PathOf(path, "file"), "listed once");
     }
     return bundles;
 }
@@ -72,12 +106,14 @@ std::string Manifest::FileName(std::string_view package, std::string_view versio
 
 Result<Manifest> Manifest::Parse(std::string_view json, std::string_view package, std::string_view version) {
     const std::string file = FileName(package, version);
-    const Json root = Json::parse(json, nullptr, false);
+    const Result<Json> parsed = ParseJson(json, file);
+    if (!parsed) return parsed.failure();
+    const Json& root = *parsed;
     if (!root.is_object()) return Failure{file + ": not a JSON object"};
     try {
-        Require(root.at("package") == std::string(package), "package", package);
-        Require(root.at("version") == std::string(version), "version", version);
-        return Manifest(std::string(package), std::string(version), ReadBundles(root.at("bundles")));
+        Require(TextOf(root, {}, "package") == package, "package", package);
+        Require(TextOf(root, {}, "version") == version, "version", version);
+        return Manifest(std::string(package), std::string(version), ReadBundles(MemberOf(root, {}, "bundles")));
     } catch (const std::exception& error) {
         return Failure{fmt::format("{}: {}", file, error.what())};
     }

@@ -1,0 +1,143 @@
+#include <functional>
+#include <regex>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include "launcher/GameConfigFile.h"
+#include "platform/assets/AppDescription.h"
+#include "platform/base/Console.h"
+#include "platform/code/Metadata.h"
+#include "platform/device/JsonDocument.h"
+#include "platform/packages/Manifest.h"
+#include "support/CapturedConsole.h"
+#include "support/TempFolder.h"
+
+// Every reader of JSON, from the app's packaged files to what a server answers, takes one document and nothing more,
+// and no deeper than the parse allows.
+namespace {
+
+using namespace Platform;
+using testing::AllOf;
+using testing::HasSubstr;
+using testing::Not;
+
+/// One reader: a document that it takes, and what it says of a text, empty when it takes it.
+struct Reader {
+    const char* name;
+    std::string good;
+    std::function<std::string(const std::string& text)> errorOf;
+    /// What the error names.
+    std::string file;
+};
+
+std::vector<Reader> Readers(const Testing::TempFolder& folder) {
+    const auto written = [&folder](const char* name, std::function<std::string(const std::filesystem::path&)> read) {
+        return [&folder, name, read](const std::string& text) { return read(folder.Write(name, text)); };
+    };
+    return {
+        {"any document", R"({"a": [1, "two"]})",
+         [](const std::string& text) { return ParseJson(text, "x.json").error(); }, "x.json"},
+        {"a manifest", R"({"package": "Brume", "version": "1", "bundles": []})",
+         [](const std::string& text) { return Manifest::Parse(text, "Brume", "1").error(); }, "Brume_1.manifest"},
+        {"config.json", R"({"GameKeyCfg": {"GameUrl": "http://127.0.0.1:9"}})",
+         written("app/config.json", [](const auto& file) { return QelEngine::LoadGameConfig(file).error(); }),
+         "config.json"},
+        {"app.json", R"({"identifier": "org.example", "version": "1", "startScene": "Start"})",
+         written("app/app.json", [](const auto& file) { return AppDescription::Load(file.parent_path()).error(); }),
+         "app.json"},
+        {"a metadata record", R"({"module": "QelEngine.dll", "interface": 1})",
+         [](const std::string& text) {
+             ResidentModules modules;
+             modules.Add("QelEngine.dll", 1);
+             const MetadataError error = modules.Supplement(AsBytes(text), MetadataMode::Consistent);
+             return error == MetadataError::Ok ? std::string() : "the metadata record is refused";
+         },
+         "metadata record"},
+    };
+}
+
+/// The good document with a member that holds the value in front of its others.
+std::string WithMember(const std::string& good, const std::string& value) {
+    return "{\"deep\": " + value + ", " + good.substr(1);
+}
+
+std::string Nested(int levels) {
+    return std::string(levels, '[') + std::string(levels, ']');
+}
+
+TEST(JsonReaders, EachTakesOneDocumentOfBoundedDepthAndNamesItsFileOtherwise) {
+    const Testing::TempFolder folder;
+    const std::string million = Nested(1'000'000);
+    const struct {
+        const char* what;
+        std::function<std::string(const std::string& good)> spoil;
+        const char* complaint;
+    } spoilt[] = {
+        {"a million levels", [&](const std::string& good) { return WithMember(good, million); }, "nested deeper than"},
+        {"one level too deep", [](const std::string& good) { return WithMember(good, Nested(kDeepestJson)); },
+         "nested deeper than 512 levels"},
+        {"a NUL byte and then garbage",
+         [](const std::string& good) { return good + std::string(1, '\0') + " garbage ]]]"; }, "a NUL byte"},
+        {"a NUL byte alone", [](const std::string& good) { return good + std::string(1, '\0'); }, "line 1, column"},
+        {"a second document", [](const std::string& good) { return good + "\n{}"; }, "line 2, column 1"},
+        {"garbage", [](const std::string& good) { return good + " ]"; }, "syntax error"},
+        {"a name that is not UTF-8", [](const std::string& good) { return WithMember(good, "\"\xFF\xFE\""); }, "UTF-8"},
+        {"nothing", [](const std::string&) { return std::string(); }, "unexpected end of input"},
+    };
+    for (const Reader& reader : Readers(folder)) {
+        SCOPED_TRACE(reader.name);
+        EXPECT_EQ(reader.errorOf(reader.good), "");
+        // Deep, and still within the limit: only the readers that know no such member refuse it.
+        EXPECT_THAT(reader.errorOf(WithMember(reader.good, Nested(kDeepestJson - 1))), Not(HasSubstr("nested")));
+        for (const auto& [what, spoil, complaint] : spoilt) {
+            SCOPED_TRACE(what);
+            const std::string error = reader.errorOf(spoil(reader.good));
+            EXPECT_THAT(error, HasSubstr(reader.file));
+            if (reader.file != "metadata record")
+                EXPECT_THAT(error, AllOf(HasSubstr(complaint), Not(HasSubstr("json."))));
+        }
+    }
+}
+
+TEST(JsonReaders, AManifestSaysInOurWordsWhatIsWrongWithIt) {
+    const std::string bundle =
+        R"({"file": "%.bundle", "size": 3, "sha256": "%", "crc": 7, "tags": [], "addresses": []})";
+    const auto with = [&](std::string_view from, std::string_view to) {
+        std::string record = bundle;
+        const std::string digest(64, 'a');
+        record = std::regex_replace(record, std::regex("%"), digest);
+        if (!from.empty()) record.replace(record.find(from), from.size(), to);
+        return R"({"package": "Brume", "version": "1", "bundles": [)" + record + "]}";
+    };
+    ASSERT_TRUE(Manifest::Parse(with("", ""), "Brume", "1")) << Manifest::Parse(with("", ""), "Brume", "1").error();
+    const std::pair<std::string, std::string> cases[] = {
+        {R"({"version": "1", "bundles": []})", R"(Brume_1.manifest: the member "package" is missing)"},
+        {R"({"package": 1, "version": "1", "bundles": []})", R"(Brume_1.manifest: "package" must be a text)"},
+        {R"({"package": "Brume", "version": "1", "bundles": {}})", R"("bundles" must be a list)"},
+        {R"({"package": "Brume", "version": "1", "bundles": [1]})", R"("bundles[0]" must be an object)"},
+        {with(R"("crc": 7, )", ""), R"(the member "bundles[0].crc" is missing)"},
+        {with(R"("tags": [])", R"("tags": [1])"), R"("bundles[0].tags" must be a list of texts)"},
+        {with(R"("size": 3)", R"("size": "3")"), R"("bundles[0].size" must be a whole number in range)"},
+        {with(R"("crc": 7)", R"("crc": 7, "encrypted": "yes")"), R"("bundles[0].encrypted" must be true or false)"},
+        {"{\n  \"package\": \"Brume\",\n  \"version\" 1\n}", "Brume_1.manifest: line 3, column 13: syntax error"},
+    };
+    for (const auto& [text, complaint] : cases) {
+        SCOPED_TRACE(text);
+        const std::string error = Manifest::Parse(text, "Brume", "1").error();
+        EXPECT_THAT(error, AllOf(HasSubstr(complaint), Not(HasSubstr("json."))));
+    }
+}
+
+TEST(JsonReaders, TheConsoleShowsBytesThatAreNotUtf8AsEscapes) {
+    Testing::CapturedConsole console;
+    Console::Error(ParseJson("{\"\xC3\" x}", "bad\xFF.json").error());
+    Console::Error("plain and 中文");
+    const std::vector<std::string> errors = console.TakeErrors();
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_THAT(errors[0], HasSubstr("bad\\xFF.json: line 1, column 4: "));
+    EXPECT_EQ(errors[1], "plain and 中文");
+}
+
+}  // namespace
