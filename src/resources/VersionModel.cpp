@@ -6,6 +6,7 @@
 #include "core/Hub.h"
 #include "core/QelMessages.h"
 #include "platform/async/Waits.h"
+#include "platform/base/Console.h"
 #include "platform/device/Device.h"
 #include "platform/device/Preferences.h"
 #include "platform/packages/PackageManager.h"
@@ -163,8 +164,11 @@ void VersionModel::OnDownloadOverFunction(bool succeeded) {
 Task<bool> VersionModel::Run(Ref<Operation> operation) {
     m_currOper = operation;
     co_await operation->task();
-    if (!operation->succeeded()) OnOperErrorCallback({}, operation->error());
-    co_return operation->succeeded();
+    if (operation->succeeded()) co_return true;
+    // The callback shows a prompt without the cause, so the console has it. A front disposed meanwhile cancelled it.
+    if (m_currOper == operation) Console::Error(operation->error());
+    OnOperErrorCallback({}, operation->error());
+    co_return false;
 }
 
 Package& VersionModel::livePackage() const {

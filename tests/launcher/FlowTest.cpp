@@ -164,12 +164,14 @@ TEST_F(FlowTest, EachFailureShowsItsPromptAndOnePressRetriesToSuccess) {
          UpdateMgr::kTipVersionFailed,
          {1, 997, 995},
          [](FlowTest& test) { std::filesystem::rename(test.folder / kVersionFile, test.folder / "held.version"); },
-         [](FlowTest& test) { std::filesystem::rename(test.folder / "held.version", test.folder / kVersionFile); }},
+         [](FlowTest& test) { std::filesystem::rename(test.folder / "held.version", test.folder / kVersionFile); },
+         1},
         {"no bundles",
          UpdateMgr::kTipPackageFailed,
          {1, 997},
          [](FlowTest& test) { test.MoveBundles(test.folder / "cdn/CDN/PC", test.folder / "held"); },
-         [](FlowTest& test) { test.MoveBundles(test.folder / "held", test.folder / "cdn/CDN/PC"); }},
+         [](FlowTest& test) { test.MoveBundles(test.folder / "held", test.folder / "cdn/CDN/PC"); },
+         1},
     };
     for (const Failure& failure : failures) {
         SCOPED_TRACE(failure.name);

@@ -188,6 +188,7 @@ TEST_F(VersionModelTest, AFailureIsReportedWithAnEmptyFileNameAndAnswersFalse) {
     EXPECT_FALSE(Await(front().RequestPackageVersion()));
     EXPECT_EQ(front().GetVersion(), "3");
     EXPECT_THAT(calls, ElementsAre("error '' Brume.version: HTTP status 404"));
+    EXPECT_THAT(console.TakeErrors(), ElementsAre("Brume.version: HTTP status 404")) << "the prompt shows no cause";
 
     calls.clear();
     AddContent("Assets/ResOnline/Far/far.txt", "farther");
@@ -198,6 +199,7 @@ TEST_F(VersionModelTest, AFailureIsReportedWithAnEmptyFileNameAndAnswersFalse) {
     EXPECT_THAT(calls, ElementsAre(HasSubstr("ask 1"), HasSubstr("file " + changed.fileName()),
                                    "error '" + changed.fileName() + "' HTTP status 404", "over false",
                                    "error '' " + changed.fileName() + ": HTTP status 404"));
+    EXPECT_THAT(console.TakeErrors(), ElementsAre(changed.fileName() + ": HTTP status 404"));
     EXPECT_THAT(server.requests(changed.fileName()), SizeIs(4)) << "three retries";
     EXPECT_THAT(states, ElementsAre(QelConst::Enum::eGameState::prepare));
 }
@@ -208,6 +210,7 @@ TEST_F(VersionModelTest, APlayModeOutsideZeroToThreeIsAnError) {
     UsePlayMode(PlayMode::Custom);
     EXPECT_FALSE(Await(front().InitPackage()));
     EXPECT_THAT(calls, ElementsAre("error '' the play mode must be 0 to 3, not 4"));
+    EXPECT_THAT(console.TakeErrors(), ElementsAre("the play mode must be 0 to 3, not 4"));
 }
 
 TEST_F(VersionModelTest, TheFilesComeFromThePlatformsFolder) {
@@ -224,6 +227,7 @@ TEST_F(VersionModelTest, TheFilesComeFromThePlatformsFolder) {
         ASSERT_TRUE(Await(front().InitPackage()));
         Await(front().RequestPackageVersion());
         EXPECT_EQ(server.requests("Brume.version").back().path, std::string(way) + "/Brume.version");
+        EXPECT_THAT(console.TakeErrors(), ElementsAre("Brume.version: HTTP status 404"));
     }
 }
 

@@ -1,3 +1,4 @@
+#include <csignal>
 #include <thread>
 
 #include <gmock/gmock.h>
@@ -70,19 +71,23 @@ TEST_F(SystemTest, SigtermInEveryPhaseOfAnUpdateEndsTheRunCleanly) {
     Publish("1");
     using Then = TestServer::Reply::Then;
     const std::string ballast = "/CDN/PC/" + BundleOf("Assets/ResOnline/Config/Ballast.bytes", "1");
-    const std::pair<std::string, TestServer::Reply> phases[] = {
-        {"/", {.then = Then::Stall}},
-        {"/accsvr/beforeEnterGameDot/addDot", {.then = Then::Stall}},
-        {"/accsvr/urlConfig/getConfig", {.then = Then::Stall}},
-        {"/CDN/PC/Brume.version", {.then = Then::Stall}},
-        {"/CDN/PC/Brume_1.manifest", {.then = Then::Stall}},
-        {ballast, {.body = "half of a bundle", .then = Then::Stall}},
-        {"/CDN/PC/" + BundleOf("Assets/ResOnline/Story/Probe1.bytes", "1"), {.then = Then::Stall}},
-        // The update's prompt waits for a press that does not come.
-        {"/CDN/PC/Brume.version", {.status = 404}},
+    const struct {
+        std::string path;
+        TestServer::Reply reply;
+        std::string errors;
+    } phases[] = {
+        {"/", {.then = Then::Stall}, ""},
+        {"/accsvr/beforeEnterGameDot/addDot", {.then = Then::Stall}, ""},
+        {"/accsvr/urlConfig/getConfig", {.then = Then::Stall}, ""},
+        {"/CDN/PC/Brume.version", {.then = Then::Stall}, ""},
+        {"/CDN/PC/Brume_1.manifest", {.then = Then::Stall}, ""},
+        {ballast, {.body = "half of a bundle", .then = Then::Stall}, ""},
+        {"/CDN/PC/" + BundleOf("Assets/ResOnline/Story/Probe1.bytes", "1"), {.then = Then::Stall}, ""},
+        // The update's prompt waits for a press that does not come, and the console says why it stands there.
+        {"/CDN/PC/Brume.version", {.status = 404}, "error: Brume.version: HTTP status 404\n"},
     };
     for (std::size_t phase = 0; phase < std::size(phases); ++phase) {
-        const auto& [path, reply] = phases[phase];
+        const auto& [path, reply, errors] = phases[phase];
         SCOPED_TRACE("quit while it waits for " + path);
         const std::size_t before = server.requests(path).size();
         server.Answer(path, reply);
@@ -90,7 +95,9 @@ TEST_F(SystemTest, SigtermInEveryPhaseOfAnUpdateEndsTheRunCleanly) {
         EXPECT_TRUE(WaitForRequest(server, path, before)) << launcher.output() << launcher.errors();
         // A few frames on, so that what the answer starts is under way.
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        Stop(launcher);
+        launcher.Signal(SIGTERM);
+        EXPECT_EQ(launcher.Wait(std::chrono::seconds(30)), 0) << launcher.errors();
+        EXPECT_EQ(launcher.errors(), errors);
         // The held request, and the account server's answers, are as they were.
         server.On(path, nullptr);
         ServeFrom(server);
