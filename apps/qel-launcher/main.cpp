@@ -9,10 +9,12 @@
 #include <fmt/core.h>
 
 #include "launcher/AuthoredTypes.h"
+#include "launcher/GameConfigFile.h"
 #include "platform/Engine.h"
 #include "platform/assets/AppDescription.h"
 #include "platform/base/Console.h"
 #include "platform/base/Files.h"
+#include "platform/device/AppSettings.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/RenderDevice.h"
 
@@ -93,6 +95,10 @@ Result<> SaveLastFrame(const fs::path& file) {
 int RunApp(const Options& options) {
     const auto app = AppDescription::Load(options.app);
     if (!app) return Fail(app.error());
+    // Read again by the hub, but refused here, before a window shows an update screen that would never move.
+    if (const fs::path config = options.app / QelEngine::kGameConfigFile; fs::exists(config)) {
+        if (const auto read = QelEngine::LoadGameConfig(config); !read) return Fail(read.error());
+    }
     if (std::error_code error; !fs::create_directories(options.data, error) && error)
         return Fail(fmt::format("--data {}: {}", options.data.string(), error.message()));
     const ScreenSize size = *ParseSize(options.size);
@@ -114,10 +120,11 @@ int RunApp(const Options& options) {
     Console::Info(fmt::format("{} {} runs from {}", app->identifier, app->version, options.app.string()));
     engine.Run([&] { return s_stopRequested || (options.seconds && Time::realTime() >= *options.seconds); });
 
-    if (options.screenshot.empty()) return 0;
+    const int status = AppSettings::Current().exitStatus;
+    if (options.screenshot.empty()) return status;
     if (const auto saved = SaveLastFrame(options.screenshot); !saved)
         return Fail(fmt::format("--screenshot {}: {}", options.screenshot.string(), saved.error()));
-    return 0;
+    return status;
 }
 
 }  // namespace

@@ -17,8 +17,10 @@
 #include "platform/assets/Fields.h"
 #include "platform/assets/LoadedAsset.h"
 #include "platform/async/Waits.h"
+#include "platform/base/Console.h"
 #include "platform/device/AppSettings.h"
 #include "platform/device/Device.h"
+#include "platform/scene/Scene.h"
 #include "platform/scene/SceneObject.h"
 
 namespace QelEngine {
@@ -156,15 +158,31 @@ void GameManager::Read(Fields& fields) {
 }
 
 void GameManager::OnCreate() {
+    if (!m_gameCfg) {
+        auto config = LoadGameConfig(Device::Current().appFolder / kGameConfigFile);
+        if (!config) return QuitForBadConfig(config.error());
+        m_gameCfg = *std::move(config);
+    }
     // A second hub takes the place of the first.
     _mgr = this;
-    if (!m_gameCfg) m_gameCfg = *LoadGameConfig(Device::Current().appFolder / kGameConfigFile);
     m_envir = sceneObject()->GetComponent<Manager::EnvirConfig>();
     if (!m_envir) throw std::logic_error("GameManager needs an EnvirConfig on its own object");
     FillHubSlots(true);
     m_envir->InitByGameKeyConfig(*m_gameCfg);
     sceneObject()->KeepAcrossScenes();
     ListenNotify();
+}
+
+void GameManager::QuitForBadConfig(const std::string& error) {
+    // Nothing can run without the configuration, so the run ends at once rather than wait on an empty screen. The
+    // launcher scene stands still meanwhile: its widgets would only complain that there is no hub.
+    Console::Error(error);
+    if (const Ref<Scene> scene = sceneObject()->scene()) {
+        for (const Ref<SceneObject>& root : scene->roots()) root->active(false);
+    }
+    AppSettings& app = AppSettings::Current();
+    app.exitStatus = 1;
+    app.quitRequested = true;
 }
 
 void GameManager::FillHubSlots(bool fill) {

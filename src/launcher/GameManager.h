@@ -106,6 +106,7 @@ private:
     void ListenNotify();
     Task<> OnGameStateChange(eGameState state);
     void Dispose();
+    void QuitForBadConfig(const std::string& error);
     void FillHubSlots(bool fill);
     void PlatformTracking(int trackingType, const std::string& trackingDec);
 

@@ -14,6 +14,7 @@ namespace {
 using namespace Platform;
 using namespace Testing;
 using testing::HasSubstr;
+using testing::Not;
 
 constexpr Color32 kBackground{0, 0, 255, 255}, kRed{255, 0, 0, 255};
 
@@ -91,6 +92,25 @@ TEST_F(QelLauncherTest, BadInputIsOneLineThatNamesTheOptionOrFile) {
         const std::string errors = launcher.errors();
         EXPECT_THAT(errors, HasSubstr(complaint));
         EXPECT_EQ(std::ranges::count(errors, '\n'), 1) << errors;
+    }
+}
+
+TEST_F(QelLauncherTest, ABrokenConfigurationEndsTheLauncherBeforeItStarts) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"not JSON", "config.json: line 1, column 2: syntax error"},
+        {"{}", R"(config.json: the file needs the member "GameKeyCfg")"},
+        {R"({"GameKeyCfg": {}, "Typo": 1})", "config.json: Typo is not a known member"},
+        {R"({"GameKeyCfg": {"assetMode": 9}})", "config.json: GameKeyCfg.assetMode must be 0 to 4, not 9"},
+        {std::string(R"({"GameKeyCfg": {}})") + '\0' + "]]]", "config.json: line 1, column 19: a NUL byte"},
+    };
+    for (const auto& [config, complaint] : cases) {
+        SCOPED_TRACE(config);
+        folder.Write("app/config.json", config);
+        ChildProcess launcher = Launch(Runs({"--display", "none", "--seconds", "5"}));
+        EXPECT_EQ(launcher.Wait(), 1);
+        EXPECT_THAT(launcher.errors(), HasSubstr(complaint));
+        EXPECT_EQ(std::ranges::count(launcher.errors(), '\n'), 1) << launcher.errors();
+        EXPECT_THAT(launcher.output(), Not(HasSubstr("runs from")));
     }
 }
 

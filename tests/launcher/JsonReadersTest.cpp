@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "LauncherTest.h"
 #include "launcher/GameConfigFile.h"
 #include "platform/assets/AppDescription.h"
 #include "platform/base/Console.h"
 #include "platform/code/Metadata.h"
+#include "platform/device/AppSettings.h"
 #include "platform/device/JsonDocument.h"
 #include "platform/packages/Manifest.h"
 #include "support/CapturedConsole.h"
@@ -138,6 +140,19 @@ TEST(JsonReaders, TheConsoleShowsBytesThatAreNotUtf8AsEscapes) {
     ASSERT_EQ(errors.size(), 2);
     EXPECT_THAT(errors[0], HasSubstr("bad\\xFF.json: line 1, column 4: "));
     EXPECT_EQ(errors[1], "plain and 中文");
+}
+
+using BadConfigTest = Testing::LauncherTest;
+
+TEST_F(BadConfigTest, WithoutItsConfigurationTheHubEndsTheRunAtOnceWithOneLine) {
+    std::filesystem::remove(folder / "app/config.json");
+    Start();
+    StepUntil([] { return AppSettings::Current().quitRequested; });
+    EXPECT_THAT(console.TakeErrors(), testing::ElementsAre(HasSubstr("config.json")));
+    EXPECT_TRUE(AppSettings::Current().quitRequested);
+    EXPECT_EQ(AppSettings::Current().exitStatus, 1);
+    EXPECT_EQ(QelEngine::GameManager::Behaviour(), nullptr);
+    EXPECT_EQ(RequestCount("/"), 0) << "nothing was asked of a server";
 }
 
 }  // namespace

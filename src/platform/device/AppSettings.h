@@ -17,6 +17,8 @@ struct AppSettings {
     LoadingPriority backgroundLoadingPriority = LoadingPriority::Normal;
     /// Once set, the present frame is the last.
     bool quitRequested = false;
+    /// What the program that runs the app answers once the run ends: an app that cannot go on sets it to 1 or more.
+    int exitStatus = 0;
 };
 
 }  // namespace Platform
