@@ -19,6 +19,7 @@
 #include "platform/code/Signature.h"
 #include "platform/packages/Sha256.h"
 #include "qel-content/SheetPacker.h"
+#include "qel-content/SourceChecks.h"
 
 namespace Content {
 namespace {
@@ -95,6 +96,7 @@ public:
         m_rules.WarnOfIdlePrefixes(addresses);
         PendingFile::RemoveLeftovers(m_job.folder);
         for (const std::string& address : addresses) {
+            if (KindOf(address) == AssetKind::Image) CheckImage(m_job.source, address);
             const std::vector<std::string> tags = m_rules.TagsOf(address);
             Add(address, tags, *PackBundle(m_job.source, {.addresses = {address}, .main = address}));
             if (!m_rules.Signs(address)) continue;

@@ -15,6 +15,7 @@
 #include "platform/base/Text.h"
 #include "platform/graphics/Bitmap.h"
 #include "platform/graphics/ShelfPacker.h"
+#include "qel-content/SourceChecks.h"
 
 namespace Content {
 namespace {
@@ -76,6 +77,11 @@ int Arrange(std::vector<Frame>& frames, const fs::path& folder) {
                                          Bitmap::kLargestSide, Bitmap::kLargestSide));
 }
 
+/// What errors in the sheet's description name: its settings, which are all that may be wrong with it.
+fs::path SettingsOf(const fs::path& folder) {
+    return fs::exists(folder / kSettingsFile) ? folder / kSettingsFile : folder;
+}
+
 nlohmann::json DescriptionOf(const fs::path& folder, const std::vector<Frame>& frames) {
     nlohmann::json description = nlohmann::json::object();
     if (fs::exists(folder / kSettingsFile)) {
@@ -108,9 +114,10 @@ PackedSheet Pack(const fs::path& source, const fs::path& folder) {
     fs::path image = folder;
     image.replace_extension(".png");
     const std::string address = image.lexically_relative(source).generic_string();
-    const std::map<std::string, Bytes> files{
-        {address, *EncodePng(sheet)},
-        {Platform::DescriptionOf(address), ToBytes(DescriptionOf(folder, frames).dump())}};
+    const nlohmann::json description = DescriptionOf(folder, frames);
+    CheckSheetImage(SettingsOf(folder).string(), sheet, description);
+    const std::map<std::string, Bytes> files{{address, *EncodePng(sheet)},
+                                             {Platform::DescriptionOf(address), ToBytes(description.dump())}};
     return {.address = address, .bundle = *Archive::Write({.addresses = {address}, .main = address}, files)};
 }
 

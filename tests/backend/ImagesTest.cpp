@@ -50,65 +50,8 @@ TEST(Images, JpegAndPngDecodeToTheirPixels) {
     EXPECT_THAT(jpeg.at(13, 6), IsColor(kBlue, 16));
 }
 
-/// Each colour type and bit depth that PNG allows, with the pixels that the file means: low depths of grey scaled up
-/// by repeating their bits, tRNS as alpha, and 16-bit channels by their high byte.
-struct PngKind {
-    const char* what;
-    Testing::PngFile file;
-    /// From the top row, left to right.
-    std::vector<Color32> pixels;
-};
-
-std::vector<PngKind> PngKinds() {
-    using Testing::PngFile;
-    constexpr Color32 kInk{10, 20, 30, 255}, kGlass{40, 50, 60, 128}, kGone{70, 80, 90, 0}, kSun{250, 200, 0, 255};
-    const auto grey = [](std::uint8_t value, std::uint8_t alpha = 255) { return Color32{value, value, value, alpha}; };
-    return {
-        {"grey, 1 bit", {PngFile::Grey, 1, 3, 1, {0, 1, 0}}, {grey(0), grey(255), grey(0)}},
-        {"grey, 2 bits", {PngFile::Grey, 2, 2, 1, {1, 3}}, {grey(85), grey(255)}},
-        {"grey, 4 bits, a transparent grey",
-         {PngFile::Grey, 4, 3, 1, {5, 10, 15}, {}, {5}},
-         {grey(85, 0), grey(170), grey(255)}},
-        {"grey, 8 bits, a transparent grey", {PngFile::Grey, 8, 2, 1, {7, 200}, {}, {7}}, {grey(7, 0), grey(200)}},
-        {"grey, 16 bits, a transparent grey",
-         {PngFile::Grey, 16, 2, 1, {0x1234, 0x12FF}, {}, {0x1234}},
-         {grey(0x12, 0), grey(0x12)}},
-        {"RGB, 8 bits, a transparent colour",
-         {PngFile::Rgb, 8, 2, 1, {1, 2, 3, 4, 5, 6}, {}, {1, 2, 3}},
-         {{1, 2, 3, 0}, {4, 5, 6, 255}}},
-        {"RGB, 16 bits, a transparent colour",
-         {PngFile::Rgb, 16, 2, 1, {0xFF00, 0x8001, 0x01FF, 0x0102, 0x0304, 0x0506}, {}, {0x0102, 0x0304, 0x0506}},
-         {{255, 128, 1, 255}, {1, 3, 5, 0}}},
-        {"a palette of 1 bit", {PngFile::Palette, 1, 2, 1, {1, 0}, {kInk, kGlass}}, {kGlass, kInk}},
-        {"a palette of 2 bits", {PngFile::Palette, 2, 3, 1, {2, 0, 1}, {kGone, kGlass, kInk}}, {kInk, kGone, kGlass}},
-        {"a palette of 4 bits",
-         {PngFile::Palette, 4, 2, 2, {0, 3, 2, 1}, {kGone, kGlass, kInk, kSun}},
-         {kGone, kSun, kInk, kGlass}},
-        {"a palette of 8 bits", {PngFile::Palette, 8, 2, 1, {1, 0}, {kSun, kInk}}, {kInk, kSun}},
-        {"grey and alpha, 8 bits", {PngFile::GreyAlpha, 8, 2, 1, {100, 50, 200, 255}}, {grey(100, 50), grey(200)}},
-        {"grey and alpha, 16 bits",
-         {PngFile::GreyAlpha, 16, 2, 1, {0xAB00, 0x7FFF, 0x00FF, 0xFF00}},
-         {grey(0xAB, 0x7F), grey(0, 0xFF)}},
-        {"RGBA, 8 bits", {PngFile::Rgba, 8, 2, 1, {1, 2, 3, 4, 5, 6, 7, 8}}, {{1, 2, 3, 4}, {5, 6, 7, 8}}},
-        {"RGBA, 16 bits", {PngFile::Rgba, 16, 1, 1, {0x1011, 0x2022, 0x3033, 0x4044}}, {{0x10, 0x20, 0x30, 0x40}}},
-        {"RGB, 8 bits, interlaced",
-         {PngFile::Rgb,
-          8,
-          3,
-          3,
-          {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4, 5, 5, 5, 6, 6, 6, 7, 7, 7, 8, 8, 8, 9, 9, 9},
-          {},
-          {},
-          true},
-         {grey(1), grey(2), grey(3), grey(4), grey(5), grey(6), grey(7), grey(8), grey(9)}},
-        {"grey, 4 bits, interlaced",
-         {PngFile::Grey, 4, 3, 2, {0, 1, 2, 3, 4, 5}, {}, {4}, true},
-         {grey(0), grey(17), grey(34), grey(51), grey(68, 0), grey(85)}},
-    };
-}
-
 TEST(Images, EveryKindOfPngDecodesToTheRgbaThatItMeans) {
-    for (const PngKind& kind : PngKinds()) {
+    for (const Testing::PngKind& kind : Testing::EveryPngKind()) {
         SCOPED_TRACE(kind.what);
         const auto picture = DecodeImage(kind.file.Write());
         ASSERT_TRUE(picture) << picture.error();
@@ -121,7 +64,7 @@ TEST(Images, EveryKindOfPngDecodesToTheRgbaThatItMeans) {
 }
 
 TEST(Images, APngThatIsCutShortOrDamagedIsRefused) {
-    const Bytes whole = PngKinds()[5].file.Write();
+    const Bytes whole = Testing::EveryPngKind()[5].file.Write();
     const std::pair<std::string, Bytes> cases[] = {
         {"without its end", Bytes(whole.begin(), whole.end() - 12)},
         {"cut in its data", Bytes(whole.begin(), whole.begin() + 40)},

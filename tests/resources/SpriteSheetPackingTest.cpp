@@ -1,7 +1,10 @@
+#include <filesystem>
+
 #include <fmt/core.h>
 
 #include "platform/graphics/Sprite.h"
 #include "resources/Pictures.h"
+#include "support/PngFile.h"
 #include "support/ResourceTest.h"
 
 namespace {
@@ -60,6 +63,56 @@ TEST_F(SpriteSheetPackingTest, ASheetMayNotTakeTheAddressOfAnImage) {
 TEST_F(SpriteSheetPackingTest, ASheetWithoutFramesIsAnError) {
     AddContent(fmt::format("{}.sheet/notes.txt", kSheet), "none");
     EXPECT_THAT([&] { Publish(); }, ThrowsMessage<std::runtime_error>(HasSubstr("a sheet needs at least one image")));
+}
+
+TEST_F(SpriteSheetPackingTest, FramesOfEveryKindOfPngKeepTheirPixelsInTheSheet) {
+    const std::vector<PngKind> kinds = EveryPngKind();
+    for (std::size_t i = 0; i < kinds.size(); ++i)
+        AddContent(fmt::format("{}.sheet/Kind_{:02}.png", kSheet, i), AsText(kinds[i].file.Write()));
+    PublishAndUpdate();
+
+    const auto sprites = Await(res->LoadSubAsset(std::string(kSheet) + ".png")->GetAsset(true));
+    ASSERT_EQ(sprites.size(), kinds.size());
+    for (std::size_t i = 0; i < kinds.size(); ++i) {
+        SCOPED_TRACE(kinds[i].what);
+        const auto sprite = sprites[i].As<Sprite>();
+        const Bitmap& sheet = sprite->texture()->bitmap();
+        const Rect at = sprite->rect();
+        const int width = kinds[i].file.width, height = kinds[i].file.height;
+        ASSERT_EQ(std::pair(int(at.width), int(at.height)), std::pair(width, height));
+        for (int p = 0; p < std::ssize(kinds[i].pixels); ++p)
+            EXPECT_EQ(sheet.at(int(at.x) + p % width, int(at.y) + height - 1 - p / width), kinds[i].pixels[p]);
+    }
+}
+
+TEST_F(SpriteSheetPackingTest, WhatTheAppWouldRefuseIsNotPublished) {
+    const std::string sheet = std::string(kSheet) + ".sheet/", icon = "Assets/ResOnline/Ui/Icon.png";
+    AddFrame("Spark_01", 4, 4, 1);
+    const std::string deep = std::string(1'000'000, '[') + std::string(1'000'000, ']');
+    const struct {
+        std::vector<std::pair<std::string, std::string>> files;
+        const char* complaint;
+    } cases[] = {
+        {{{sheet + "sheet.json", R"({"pivot": [0.5, 0], "typo": 1})"}}, "sheet.json: typo is not a known member"},
+        {{{sheet + "sheet.json", R"({"filter": "blurry"})"}}, R"(sheet.json: filter must be one of "point")"},
+        {{{sheet + "sheet.json", R"({"a": )" + deep + "}"}}, "sheet.json: nested deeper than 512 levels"},
+        {{{sheet + "sheet.json", std::string("{}") + '\0' + " garbage ]]]"}},
+         "sheet.json: line 1, column 3: a NUL byte"},
+        {{{sheet + "Spark_02.png", "not a picture"}}, "Spark_02.png: not a whole PNG or JPEG image"},
+        {{{icon, "\x89PNG\r\n\x1A\n"}}, "Icon.png: not a whole PNG or JPEG image"},
+        {{{icon, PngOf(Pattern(4, 4, 1)).substr(0, 60)}}, "Icon.png: the image is damaged"},
+        {{{icon, PngOf(Pattern(4, 4, 1))}, {icon + ".json", R"({"pivot": "middle"})"}}, "Icon.png.json: pivot must be"},
+        {{{icon, PngOf(Pattern(4, 4, 1))}, {icon + ".json", R"({"sprites": [{"name": "a", "rect": [0, 0, 8, 8]}]})"}},
+         "Icon.png.json: sprites[0].rect must lie within the image of 4 x 4 pixels"},
+    };
+    for (const auto& [files, complaint] : cases) {
+        SCOPED_TRACE(complaint);
+        for (const auto& [address, content] : files) AddContent(address, content);
+        EXPECT_THAT([&] { Publish(); }, ThrowsMessage<std::runtime_error>(HasSubstr(complaint)));
+        for (const auto& [address, content] : files) std::filesystem::remove(folder / "content" / address);
+        EXPECT_FALSE(std::filesystem::exists(folder / "cdn/CDN/PC/Brume.version")) << "nothing was published";
+    }
+    Publish();
 }
 
 }  // namespace

@@ -28,4 +28,15 @@ struct PngFile {
     bool interlaced = false;
 };
 
+/// Each colour type and bit depth that PNG allows, with the pixels that the file means: low depths of grey scaled up
+/// by repeating their bits, tRNS as alpha, and 16-bit channels by their high byte.
+struct PngKind {
+    const char* what;
+    PngFile file;
+    /// From the top row, left to right.
+    std::vector<Platform::Color32> pixels;
+};
+
+std::vector<PngKind> EveryPngKind();
+
 }  // namespace Testing
