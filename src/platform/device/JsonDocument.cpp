@@ -29,9 +29,11 @@ struct Position {
 }  // namespace
 
 Result<json> ParseJson(std::string_view text, std::string_view file) {
+    // Columns are counted as an editor shows them, without the mark.
+    const std::string_view document = WithoutByteOrderMark(text);
     // The parser takes a NUL byte for the end of the text, and would let whatever follows it pass.
-    if (const std::size_t nul = text.find('\0'); nul != std::string_view::npos) {
-        const Position at(text, nul);
+    if (const std::size_t nul = document.find('\0'); nul != std::string_view::npos) {
+        const Position at(document, nul);
         return Failure{
             fmt::format("{}: line {}, column {}: a NUL byte, which JSON never holds", file, at.line, at.column)};
     }
@@ -40,7 +42,6 @@ Result<json> ParseJson(std::string_view text, std::string_view file) {
         if (opens && depth >= kDeepestJson) throw TooDeep{};
         return true;
     };
-    const std::string_view document = WithoutByteOrderMark(text);
     try {
         return json::parse(document, limitDepth, /*allow_exceptions=*/true, /*ignore_comments=*/true);
     } catch (const TooDeep&) {
