@@ -132,7 +132,7 @@ TEST_F(WindowTest, TheBottomBarShowsOnlyAReadableVersionLine) {
 
     const std::string file = "app/StreamingAssets/GameKeyOverride/channelBaseInfo.json";
     const struct {
-        const char* content;
+        std::string content;
         const char* line;
     } cases[] = {
         {R"({"gameVersionNumberInfo": "v2", "other": 1})", "v2"},
@@ -143,6 +143,8 @@ TEST_F(WindowTest, TheBottomBarShowsOnlyAReadableVersionLine) {
         {R"({"gameVersionNumberInfo": 5})", "解析失败"},
         {R"(["gameVersionNumberInfo"])", "解析失败"},
         {"null", "解析失败"},
+        {std::string(R"({"gameVersionNumberInfo": "v2"})") + '\0' + " garbage ]]]", "解析失败"},
+        {R"({"gameVersionNumberInfo": "v2"} {})", "解析失败"},
     };
     for (const auto& [content, line] : cases) {
         folder.Write(file, content);

@@ -119,12 +119,19 @@ TEST_F(RunTest, PreferencesOutliveTheRunAndKeepTheirTypes) {
 }
 
 TEST_F(RunTest, UnreadablePreferencesAreKeptAsideWithOneWarning) {
-    folder.Write("data/preferences.json", "{\"int\": 4");
-    EXPECT_EQ(Preferences::GetInt("int", 1), 1);
-    Restart();
-    EXPECT_EQ(Preferences::GetInt("int", 1), 1);
-    EXPECT_THAT(console.TakeWarnings(), ElementsAre(HasSubstr("preferences.json")));
-    EXPECT_EQ(folder.Read("data/preferences.json.damaged"), "{\"int\": 4");
+    const std::string unreadable[] = {
+        "{\"int\": 4",
+        std::string("{\"int\": 4}") + '\0' + "]]]",
+        "{\"int\": 4} {}",
+        "{\"int\": 4, \"deep\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}",
+    };
+    for (const std::string& content : unreadable) {
+        folder.Write("data/preferences.json", content);
+        Restart();
+        EXPECT_EQ(Preferences::GetInt("int", 1), 1) << content.substr(0, 20);
+        EXPECT_THAT(console.TakeWarnings(), ElementsAre(HasSubstr("preferences.json")));
+        EXPECT_EQ(folder.Read("data/preferences.json.damaged"), content);
+    }
 }
 
 }  // namespace
