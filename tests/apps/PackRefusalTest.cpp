@@ -25,7 +25,8 @@ TEST(PackRefusal, ABrokenSourceIsOneLineThatNamesTheFileAndAFailingStatus) {
         std::string content;
         const char* complaint;
     } cases[] = {
-        {"Fx/Spark.sheet/sheet.json", R"({"a": )" + deep + "}", "sheet.json: nested deeper than 512 levels"},
+        {"Fx/Spark.sheet/sheet.json", R"({"a": )" + deep + "}",
+         "sheet.json: line 1, column 518: nested deeper than 512 levels"},
         {"Fx/Spark.sheet/sheet.json", R"({"pivot": [0, 0], "typo": true})", "sheet.json: typo is not a known member"},
         {"Ui/Icon.png", "GIF89a", "Icon.png: not a whole PNG or JPEG image"},
         {"package.json", std::string(R"({"tags": {}})") + '\0' + "]]]", "package.json: line 1, column 13: a NUL byte"},

@@ -80,6 +80,9 @@ TEST(JsonReaders, EachTakesOneDocumentOfBoundedDepthAndNamesItsFileOtherwise) {
         {"a million levels", [&](const std::string& good) { return WithMember(good, million); }, "nested deeper than"},
         {"one level too deep", [](const std::string& good) { return WithMember(good, Nested(kDeepestJson)); },
          "nested deeper than 512 levels"},
+        {"one level too deep between comments",
+         [](const std::string& good) { return WithMember(good, "/* ] *//* ]] */" + Nested(kDeepestJson)); },
+         "line 1, column 536: nested deeper than 512 levels"},
         {"a NUL byte and then garbage",
          [](const std::string& good) { return good + std::string(1, '\0') + " garbage ]]]"; }, "a NUL byte"},
         {"a NUL byte alone", [](const std::string& good) { return good + std::string(1, '\0'); }, "line 1, column"},
@@ -93,6 +96,8 @@ TEST(JsonReaders, EachTakesOneDocumentOfBoundedDepthAndNamesItsFileOtherwise) {
         EXPECT_EQ(reader.errorOf(reader.good), "");
         // Deep, and still within the limit: only the readers that know no such member refuse it.
         EXPECT_THAT(reader.errorOf(WithMember(reader.good, Nested(kDeepestJson - 1))), Not(HasSubstr("nested")));
+        const std::string hidden = "// [[[[\n[\"[[\\\"[[\", /* [[ */ " + Nested(kDeepestJson - 2) + "]";
+        EXPECT_THAT(reader.errorOf(WithMember(reader.good, hidden)), Not(HasSubstr("nested")));
         for (const auto& [what, spoil, complaint] : spoilt) {
             SCOPED_TRACE(what);
             const std::string error = reader.errorOf(spoil(reader.good));

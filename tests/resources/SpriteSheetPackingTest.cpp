@@ -95,7 +95,8 @@ TEST_F(SpriteSheetPackingTest, WhatTheAppWouldRefuseIsNotPublished) {
     } cases[] = {
         {{{sheet + "sheet.json", R"({"pivot": [0.5, 0], "typo": 1})"}}, "sheet.json: typo is not a known member"},
         {{{sheet + "sheet.json", R"({"filter": "blurry"})"}}, R"(sheet.json: filter must be one of "point")"},
-        {{{sheet + "sheet.json", R"({"a": )" + deep + "}"}}, "sheet.json: nested deeper than 512 levels"},
+        {{{sheet + "sheet.json", R"({"a": )" + deep + "}"}},
+         "sheet.json: line 1, column 518: nested deeper than 512 levels"},
         {{{sheet + "sheet.json", std::string("{}") + '\0' + " garbage ]]]"}},
          "sheet.json: line 1, column 3: a NUL byte"},
         {{{sheet + "Spark_02.png", "not a picture"}}, "Spark_02.png: not a whole PNG or JPEG image"},

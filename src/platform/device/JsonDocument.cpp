@@ -1,6 +1,7 @@
 #include "platform/device/JsonDocument.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
@@ -12,7 +13,37 @@ namespace {
 
 using nlohmann::json;
 
-struct TooDeep {};
+/// Where the brackets outside strings and comments first open more than the limit. Exact for every valid document;
+/// the parse refuses the others anyway. One pass that allocates nothing, where a parse that counts as it goes would
+/// take three times as long.
+std::optional<std::size_t> FirstTooDeep(std::string_view text) {
+    int depth = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        switch (text[at]) {
+            case '"':
+                for (++at; at < text.size() && text[at] != '"'; ++at) at += text[at] == '\\';
+                break;
+            case '/':
+                if (text.substr(at, 2) == "//") {
+                    at = text.find('\n', at);
+                } else if (text.substr(at, 2) == "/*") {
+                    // Onto the closing slash, which the loop steps past.
+                    at = text.find("*/", at + 2);
+                    if (at != std::string_view::npos) ++at;
+                }
+                if (at == std::string_view::npos) return std::nullopt;
+                break;
+            case '[':
+            case '{':
+                if (++depth > kDeepestJson) return at;
+                break;
+            case ']':
+            case '}': --depth; break;
+            default: break;
+        }
+    }
+    return std::nullopt;
+}
 
 /// Where a byte stands, counted from 1 as editors do.
 struct Position {
@@ -37,15 +68,13 @@ Result<json> ParseJson(std::string_view text, std::string_view file) {
         return Failure{
             fmt::format("{}: line {}, column {}: a NUL byte, which JSON never holds", file, at.line, at.column)};
     }
-    const json::parser_callback_t limitDepth = [](int depth, json::parse_event_t event, json&) {
-        const bool opens = event == json::parse_event_t::object_start || event == json::parse_event_t::array_start;
-        if (opens && depth >= kDeepestJson) throw TooDeep{};
-        return true;
-    };
+    if (const std::optional<std::size_t> deep = FirstTooDeep(document)) {
+        const Position at(document, *deep);
+        return Failure{fmt::format("{}: line {}, column {}: nested deeper than {} levels", file, at.line, at.column,
+                                   kDeepestJson)};
+    }
     try {
-        return json::parse(document, limitDepth, /*allow_exceptions=*/true, /*ignore_comments=*/true);
-    } catch (const TooDeep&) {
-        return Failure{fmt::format("{}: nested deeper than {} levels", file, kDeepestJson)};
+        return json::parse(document, nullptr, /*allow_exceptions=*/true, /*ignore_comments=*/true);
     } catch (const json::parse_error& error) {
         // The library counts a line's columns from where it last looked ahead; the byte that it read last is exact.
         const std::string_view cause = error.what();
