@@ -265,6 +265,7 @@ TEST_F(FlowTest, ARetryAfterThePackageSetUpDownloadsEverythingAgainOnAFreshFront
     std::filesystem::rename(folder / kVersionFile, folder / "held.version");
     Relaunch();
     StepUntilPrompt(UpdateMgr::kTipVersionFailed);
+    EXPECT_THAT(console.TakeErrors(), ElementsAre("Brume.version: HTTP status 404"));
     const Weak<Manager::Model::VersionModel> failed = GameManager::Res()->Version();
     std::filesystem::rename(folder / "held.version", folder / kVersionFile);
     PressSure();
