@@ -34,7 +34,7 @@ Engine::Engine(Device device, Clock& clock, std::unique_ptr<Backend> backend)
 
 Engine::~Engine() {
     s_runsHere = false;
-    World::Current().Tell([](Component& component) { component.OnQuit(); });
+    World::Current().Tell("OnQuit", [](Component& component) { component.OnQuit(); });
     World::Current().DestroyEverything();
     Detail::DestroyPendingObjects();
     Detail::AbandonSuspendedTasks();
@@ -61,12 +61,12 @@ void Engine::Step() {
     Mailbox::Main().Deliver();
     world.StartNewComponents();
     PointerEvents::Dispatch();
-    for (int i = 0; i < fixedSteps; ++i) world.Step(&Component::OnFixedStep);
-    world.Step(&Component::OnFrame);
+    for (int i = 0; i < fixedSteps; ++i) world.Step(&Component::OnFixedStep, "OnFixedStep");
+    world.Step(&Component::OnFrame, "OnFrame");
     FrameWait::ResumeThoseDue();
-    world.Step(&Component::OnLateFrame);
+    world.Step(&Component::OnLateFrame, "OnLateFrame");
     Renderer::Current().DrawFrame(screen);
-    world.Step(&Component::OnGui);
+    world.Step(&Component::OnGui, "OnGui");
     screen.EndFrame();
     Detail::DestroyPendingObjects();
     world.ForgetDestroyed();
@@ -87,7 +87,7 @@ void Engine::Run(const Delegate<bool()>& shouldQuit) {
 
 void Engine::SetPaused(bool paused) {
     if (std::exchange(m_paused, paused) == paused) return;
-    World::Current().Tell([paused](Component& component) { component.OnPause(paused); });
+    World::Current().Tell("OnPause", [paused](Component& component) { component.OnPause(paused); });
     if (paused) Preferences::Save();
 }
 

@@ -43,8 +43,24 @@ TEST_F(SceneTest, AFrameRunsItsStepsInOrderAndOutlivesAnException) {
     Step(0.05);
     EXPECT_THAT(console.TakeInfos(), ElementsAre("create", "enable", "mail", "first", "fixed", "fixed", "frame", "wait",
                                                  "late", "gui", "destroy"));
-    EXPECT_THAT(console.TakeErrors(), ElementsAre("broken"));
+    EXPECT_THAT(console.TakeErrors(), ElementsAre("Reporter on \"a\": OnFrame: broken"));
     EXPECT_FALSE(reporter);
+}
+
+TEST_F(SceneTest, AnErrorLineNamesTheComponentItsObjectAndTheCallback) {
+    const auto reporter = SceneObject::Create("hero")->AddComponent<Reporter>();
+    for (const char* moment : {"first", "late", "pause", "destroy"})
+        reporter->on[moment] = [moment] { throw std::runtime_error(std::string(moment) + " failed"); };
+    Step();
+    engine->SetPaused(true);
+    engine->SetPaused(false);
+    Destroy(reporter->sceneObject());
+    Step();
+    EXPECT_THAT(console.TakeErrors(), ElementsAre("Reporter on \"hero\": OnFirstFrame: first failed",
+                                                  "Reporter on \"hero\": OnLateFrame: late failed",
+                                                  "Reporter on \"hero\": OnPause: pause failed",
+                                                  "Reporter on \"hero\": OnLateFrame: late failed",
+                                                  "Reporter on \"hero\": OnDestroy: destroy failed"));
 }
 
 TEST_F(SceneTest, NoFrameRunsInAPauseOrAfterAQuit) {

@@ -42,7 +42,7 @@ TEST_F(RunloopTest, AnObserverThatThrowsIsNotRecycledAndTheRestWaitsAFrame) {
     Add([] { throw std::runtime_error("boom"); }, [] { ADD_FAILURE() << "recycled"; });
     Add([&] { ran = true; });
     Step();
-    EXPECT_THAT(console.TakeErrors(), ElementsAre("boom"));
+    EXPECT_THAT(console.TakeErrors(), ElementsAre("Runloop on \"Runloop\": OnFrame: boom"));
     EXPECT_FALSE(ran);
     Step();
     EXPECT_TRUE(ran);

@@ -1,6 +1,11 @@
 #include "platform/scene/Component.h"
 
+#include <typeinfo>
+
+#include <fmt/core.h>
+
 #include "platform/base/Console.h"
+#include "platform/base/Text.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
 
@@ -25,16 +30,22 @@ void Component::Refresh() {
     if (!m_created && objectIsActive()) {
         m_created = true;
         World::Current().m_components.push_back(held);
-        Console::Guard([this] { OnCreate(); });
+        Call("OnCreate", [this] { OnCreate(); });
     }
     const bool wasRunning = std::exchange(m_running, m_enabled && objectIsActive());
-    if (m_running && !wasRunning) Console::Guard([this] { OnEnable(); });
+    if (m_running && !wasRunning) Call("OnEnable", [this] { OnEnable(); });
 }
 
 void Component::Teardown() {
-    if (m_created) Console::Guard([this] { OnDestroy(); });
+    if (m_created) Call("OnDestroy", [this] { OnDestroy(); });
     m_running = false;
     if (SceneObject* object = std::exchange(m_object, nullptr)) std::erase(object->m_components, Ref<Component>(this));
+}
+
+void Component::Report(std::string_view callback, const std::exception_ptr& exception) const {
+    const std::string object = m_object ? fmt::format("\"{}\"", m_object->name()) : "no object";
+    Console::Error(
+        fmt::format("{} on {}: {}: {}", TypeName(typeid(*this)), object, callback, Console::Describe(exception)));
 }
 
 }  // namespace Platform

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <exception>
+#include <string_view>
+
 #include "platform/base/Object.h"
 
 namespace Platform {
@@ -8,8 +11,9 @@ class SceneObject;
 class Transform;
 
 /// A behaviour of a SceneObject; override the callbacks that it needs. They come while the component is enabled and
-/// its object is active, in the order in which the components were created. An exception that leaves a callback is
-/// written to the console.
+/// its object is active, in the order in which the components were created. An exception that leaves a callback ends
+/// that callback and is written to the console as one error line that names the component's type, its object and the
+/// callback: `BattleField on "Battle": OnCreate: <what the exception says>`.
 class Component : public Object {
 public:
     /// Null in the constructor, and once the component is destroyed.
@@ -50,6 +54,17 @@ private:
 
     /// Brings the component in line with its object's activity, and makes the callbacks that this calls for.
     void Refresh();
+
+    /// Runs one of the callbacks, named for the error line.
+    template <class F>
+    void Call(std::string_view callback, F&& work) {
+        try {
+            work();
+        } catch (...) {
+            Report(callback, std::current_exception());
+        }
+    }
+    void Report(std::string_view callback, const std::exception_ptr& exception) const;
 
     SceneObject* m_object = nullptr;
     bool m_enabled = true;

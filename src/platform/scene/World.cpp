@@ -1,6 +1,5 @@
 #include "platform/scene/World.h"
 
-#include "platform/base/Console.h"
 #include "platform/base/RunLocal.h"
 
 // The loops go by index: a callback may create components, and they are appended.
@@ -16,22 +15,22 @@ World::World() : m_kept(Make<Scene>()), m_scenes{m_kept} {
 }
 
 void World::StartNewComponents() {
-    Tell([](Component& component) {
+    Tell("OnFirstFrame", [](Component& component) {
         if (!std::exchange(component.m_started, true)) component.OnFirstFrame();
     });
 }
 
-void World::Step(void (Component::*callback)()) {
+void World::Step(void (Component::*callback)(), std::string_view name) {
     for (std::size_t i = 0; i < m_components.size(); ++i) {
         Component& component = *m_components[i];
-        if (component.m_running && component.m_started) Console::Guard([&] { (component.*callback)(); });
+        if (component.m_running && component.m_started) component.Call(name, [&] { (component.*callback)(); });
     }
 }
 
-void World::Tell(const Delegate<void(Component&)>& call) {
+void World::Tell(std::string_view callback, const Delegate<void(Component&)>& call) {
     for (std::size_t i = 0; i < m_components.size(); ++i) {
         Component& component = *m_components[i];
-        if (component.m_running) Console::Guard([&] { call(component); });
+        if (component.m_running) component.Call(callback, [&] { call(component); });
     }
 }
 

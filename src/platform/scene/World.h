@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string_view>
 #include <vector>
 
 #include "platform/scene/Scene.h"
@@ -42,10 +43,10 @@ private:
     friend class SceneObject;
 
     void StartNewComponents();
-    /// Calls the callback of each running component that has had its first frame.
-    void Step(void (Component::*callback)());
-    /// Calls each running component.
-    void Tell(const Delegate<void(Component&)>& call);
+    /// Calls the callback of each running component that has had its first frame; the name is for error lines.
+    void Step(void (Component::*callback)(), std::string_view name);
+    /// Calls each running component, in the callback of that name.
+    void Tell(std::string_view callback, const Delegate<void(Component&)>& call);
     void ForgetDestroyed();
     void DestroyEverything();
 
