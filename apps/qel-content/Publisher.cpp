@@ -10,12 +10,15 @@
 #include <unistd.h>
 
 #include "core/QelConst.h"
+#include "launcher/AOTGenericReferences.h"
+#include "launcher/HotFixMgr.h"
 #include "platform/assets/AssetFile.h"
 #include "platform/assets/BundleWriter.h"
 #include "platform/assets/Fields.h"
 #include "platform/base/Console.h"
 #include "platform/base/Files.h"
 #include "platform/base/Text.h"
+#include "platform/code/Metadata.h"
 #include "platform/code/Signature.h"
 #include "platform/packages/Sha256.h"
 #include "qel-content/SheetPacker.h"
@@ -79,6 +82,47 @@ std::set<std::string> AddressesIn(const fs::path& source) {
     return addresses;
 }
 
+/// Whether the bytes hold a private key in PEM, of any algorithm.
+bool HoldsPrivateKey(std::string_view bytes) {
+    static constexpr std::string_view kBegin = "-----BEGIN ", kEnd = "PRIVATE KEY-----";
+    for (std::size_t at = bytes.find(kBegin); at != std::string_view::npos; at = bytes.find(kBegin, at + 1)) {
+        const std::string_view label = bytes.substr(at + kBegin.size(), 64);
+        const std::size_t close = label.find("-----");
+        if (close != std::string_view::npos && label.substr(0, close + 5).ends_with(kEnd)) return true;
+    }
+    return false;
+}
+
+/// Everything that lies in the source folder is published, so a key that has strayed there, such as a signing.pem
+/// made by keygen in the wrong place, would be downloadable by anyone.
+void RefusePrivateKeys(const fs::path& source) {
+    const auto options = fs::directory_options::follow_directory_symlink;
+    for (fs::recursive_directory_iterator entry(source, options), end; entry != end; ++entry) {
+        if (entry->path().filename().string().starts_with('.')) {
+            entry.disable_recursion_pending();
+            continue;
+        }
+        if (!entry->is_regular_file() || !HoldsPrivateKey(AsText(*ReadFile(entry->path())))) continue;
+        throw std::runtime_error(entry->path().lexically_relative(source).generic_string() +
+                                 ": holds a private key, and all that lies in the source folder is published");
+    }
+}
+
+/// The metadata records of the resident modules, by address, when the source holds the gameplay code: those that it
+/// does not hold itself. The launcher supplements each before it loads the code; they name the interface of this
+/// build of the engine, which is the one that the code is built against.
+std::map<std::string, Bytes> MetadataRecordsFor(const std::set<std::string>& addresses) {
+    std::map<std::string, Bytes> records;
+    if (!addresses.contains(QelEngine::HotFixMgr::HOT_UPDATE_DLL)) return records;
+    for (const std::string_view module : QelEngine::AOTGenericReferences::PatchedAOTAssemblyList) {
+        const std::string address = QelEngine::HotFixMgr::MetadataAddressOf(std::string(module));
+        if (addresses.contains(address)) continue;
+        const std::string record = ResidentModules::RecordOf(module, QEL_INTERFACE_VERSION);
+        records.emplace(address, Bytes(record.begin(), record.end()));
+    }
+    return records;
+}
+
 /// What lies in the source folder is published, so neither the key nor the output may.
 void RequireOutside(const fs::path& source, const fs::path& path) {
     if (path.empty()) return;
@@ -92,20 +136,18 @@ public:
 
     Manifest Run() {
         CheckAndReadInput();
-        const std::set<std::string> addresses = AddressesIn(m_job.source);
-        m_rules.WarnOfIdlePrefixes(addresses);
+        RefusePrivateKeys(m_job.source);
+        m_addresses = AddressesIn(m_job.source);
+        const std::map<std::string, Bytes> records = MetadataRecordsFor(m_addresses);
+        m_rules.WarnOfIdlePrefixes(m_addresses);
         PendingFile::RemoveLeftovers(m_job.folder);
-        for (const std::string& address : addresses) {
+        for (const std::string& address : m_addresses) {
             if (KindOf(address) == AssetKind::Image) CheckImage(m_job.source, address);
-            const std::vector<std::string> tags = m_rules.TagsOf(address);
-            Add(address, tags, *PackBundle(m_job.source, {.addresses = {address}, .main = address}));
-            if (!m_rules.Signs(address)) continue;
-            if (addresses.contains(SignatureAddressOf(address))) {
-                throw std::runtime_error(SignatureAddressOf(address) + ": stands in the place of a signature");
-            }
-            Add(SignatureAddressOf(address), tags, SignatureBundleOf(address));
+            AddFile(address, m_rules.TagsOf(address), m_rules.Signs(address),
+                    *PackBundle(m_job.source, {.addresses = {address}, .main = address}));
         }
-        for (PackedSheet& sheet : PackSpriteSheets(m_job.source, addresses))
+        AddMetadataRecords(records);
+        for (PackedSheet& sheet : PackSpriteSheets(m_job.source, m_addresses))
             Add(sheet.address, m_rules.TagsOf(sheet.address), std::move(sheet.bundle));
 
         Manifest manifest(kPackage, m_job.version, std::move(m_bundles));
@@ -128,10 +170,25 @@ private:
             throw std::runtime_error("--key is needed: package.json has files to sign");
     }
 
-    Bytes SignatureBundleOf(const std::string& address) const {
+    /// A file of the package, with its signature when it is signed.
+    void AddFile(const std::string& address, const std::vector<std::string>& tags, bool signs, Bytes bundle,
+                 std::optional<ByteView> content = std::nullopt) {
+        Add(address, tags, std::move(bundle));
+        if (!signs) return;
+        if (m_addresses.contains(SignatureAddressOf(address)))
+            throw std::runtime_error(SignatureAddressOf(address) + ": stands in the place of a signature");
         const std::string own = SignatureAddressOf(address);
-        const Bytes signature = m_key->Sign(address, *ReadFile(m_job.source / address));
-        return *Archive::Write({.addresses = {own}, .main = own}, {{own, signature}});
+        const Bytes signature = m_key->Sign(address, content ? *content : *ReadFile(m_job.source / address));
+        Add(own, tags, *Archive::Write({.addresses = {own}, .main = own}, {{own, signature}}));
+    }
+
+    /// The records go as the gameplay code goes: under its tags, and signed when it is.
+    void AddMetadataRecords(const std::map<std::string, Bytes>& records) {
+        const std::string code = QelEngine::HotFixMgr::HOT_UPDATE_DLL;
+        for (const auto& [address, record] : records) {
+            AddFile(address, m_rules.TagsOf(code), m_rules.Signs(code) || m_rules.Signs(address),
+                    *Archive::Write({.addresses = {address}, .main = address}, {{address, record}}), record);
+        }
     }
 
     void Add(const std::string& address, const std::vector<std::string>& tags, Bytes bytes) {
@@ -163,6 +220,7 @@ private:
 
     const Publication& m_job;
     Rules m_rules;
+    std::set<std::string> m_addresses;
     std::optional<SigningKey> m_key;
     std::vector<BundleInfo> m_bundles;
 };

@@ -19,16 +19,13 @@ using testing::IsEmpty;
 
 const std::string kCode = HotFixMgr::HOT_UPDATE_DLL;
 
-/// Gameplay code published as the build publishes it: the module and a metadata record for each resident module,
-/// all signed by the publisher's key.
+/// Gameplay code published as a game team publishes it: the module alone in the source, and the publisher adds a
+/// metadata record for each resident module, all signed by the publisher's key.
 class HotFixMgrTest : public ResourceTest {
 protected:
     HotFixMgrTest() {
         AddContent("package.json", R"({"sign": ["Assets/ResOnline/HotUpdate/"]})");
         AddModule(ENTRY_MODULE);
-        for (std::string_view module : AOTGenericReferences::PatchedAOTAssemblyList)
-            AddContent(HotFixMgr::MetadataAddressOf(std::string(module)),
-                       fmt::format(R"({{"module": "{}", "interface": {}}})", module, QEL_INTERFACE_VERSION));
     }
 
     void AddModule(const char* file) const { AddContent(kCode, AsText(*ReadFile(file))); }
@@ -51,8 +48,9 @@ TEST_F(HotFixMgrTest, TheFirstCallLoadsTheCodeAndCallsItsEntryPointOnce) {
     EXPECT_EQ(HotFixMgr::Instance().LoadedAOTDLLs().size(), AOTGenericReferences::PatchedAOTAssemblyList.size());
 }
 
-TEST_F(HotFixMgrTest, MetadataThatIsMissingOrForAnotherInterfaceIsSkippedAndTheCodeStillStarts) {
-    std::filesystem::remove(folder / "content" / HotFixMgr::MetadataAddressOf("QelEngine.dll"));
+TEST_F(HotFixMgrTest, MetadataThatIsEmptyOrForAnotherInterfaceIsSkippedAndTheCodeStillStarts) {
+    // A record of the source's own stands in the place of the one that the publisher writes.
+    AddContent(HotFixMgr::MetadataAddressOf("QelEngine.dll"), "");
     AddContent(HotFixMgr::MetadataAddressOf("libstdc++.dll"),
                fmt::format(R"({{"module": "libstdc++.dll", "interface": {}}})", QEL_INTERFACE_VERSION + 1));
     AddContent(HotFixMgr::MetadataAddressOf("Platform.Async.dll"), R"({"module": "Platform.Async.dll"})");

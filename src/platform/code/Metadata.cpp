@@ -23,4 +23,8 @@ MetadataError ResidentModules::Supplement(ByteView record, MetadataMode mode) co
     return MetadataError::Ok;
 }
 
+std::string ResidentModules::RecordOf(std::string_view module, int interfaceVersion) {
+    return nlohmann::json{{"module", module}, {"interface", interfaceVersion}}.dump() + "\n";
+}
+
 }  // namespace Platform

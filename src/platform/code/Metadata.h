@@ -2,6 +2,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 
 #include "platform/base/Bytes.h"
 
@@ -24,6 +25,9 @@ public:
     void Add(std::string module, int interfaceVersion) { m_interfaces[std::move(module)] = interfaceVersion; }
 
     MetadataError Supplement(ByteView record, MetadataMode mode) const;
+
+    /// The record that code built against that version of the module carries.
+    static std::string RecordOf(std::string_view module, int interfaceVersion);
 
 private:
     std::map<std::string, int> m_interfaces;
