@@ -80,6 +80,13 @@ TEST_F(ContentToolTest, PackingRefusesWhatWouldGoWrong) {
     publication = good;
     publication.source = folder / "nothing";
     refuses(publication, "nothing: not a folder");
+    // A key pair made in the source by mistake: the public half may be published, the private half never.
+    Content::MakeKeys(folder / "content/Assets/keys");
+    refuses(good, "Assets/keys/signing.pem: holds a private key");
+    fs::remove(folder / "content/Assets/keys/signing.pem");
+    folder.Write("content/notes.txt",
+                 "the old key:\n-----BEGIN RSA PRIVATE KEY-----\nMIIB\n-----END RSA PRIVATE KEY-----\n");
+    refuses(good, "notes.txt: holds a private key");
     EXPECT_FALSE(fs::exists(folder / "cdn"));
 
     EXPECT_THAT([&] { Content::MakeKeys(folder / "keys"); },
