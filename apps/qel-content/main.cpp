@@ -7,6 +7,7 @@
 #include "platform/base/Console.h"
 #include "qel-content/ContentServer.h"
 #include "qel-content/Publisher.h"
+#include "qel-content/Starter.h"
 
 namespace {
 
@@ -44,6 +45,9 @@ int main(int argc, char** argv) {
     app.failure_message([](const CLI::App*, const CLI::Error& error) { return std::string(error.what()) + "\n"; });
     std::string folder;
 
+    CLI::App& start = *app.add_subcommand("new", "Write a starting game that runs on this installed copy");
+    start.add_option("DIR", folder, "A new or empty folder for app/, content/, keys/ and gameplay/")->required();
+
     CLI::App& keygen = *app.add_subcommand("keygen", "Make the key pair for gameplay code");
     keygen.add_option("DIR", folder, "Where signing.pem and trusted.pem go")->required();
 
@@ -67,7 +71,10 @@ int main(int argc, char** argv) {
 
     CLI11_PARSE(app, argc, argv);
     try {
-        if (keygen) {
+        if (start) {
+            Content::MakeStarter(folder, Content::InstalledStarter(), Content::InstalledPrefix());
+            Info(fmt::format("wrote a starting game to {}: build gameplay/, pack content/ and serve it", folder));
+        } else if (keygen) {
             Content::MakeKeys(folder);
             Info(
                 fmt::format("wrote signing.pem (keep it secret) and trusted.pem (ship it with the app) to {}", folder));

@@ -12,7 +12,8 @@ class Fields;
 /// manager, sizes the view so that `UnitInScreen` world units span the screen's width, hands that size to the rig, its
 /// confiner and the child cameras, and shakes the view through the rig's noise channel on game time.
 ///
-/// It must stand on the camera's own object, with the rig set. Main thread only.
+/// It stands on the camera's own object. The rig (`m_virtualCamera`, with a NoiseChannel on its object) moves and
+/// shakes the camera; without one the component sizes the camera itself, and a shake does nothing. Main thread only.
 class BattleMainCamera : public Platform::Component {
 public:
     /// The live component, and the camera on its object; null when none is live.

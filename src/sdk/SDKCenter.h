@@ -11,8 +11,9 @@
 namespace Zarn {
 
 /// The way to the platform's account, purchase, analytics and device services. The first use in a run makes the run
-/// loop and initializes the native library. A call whose library or entry is missing throws MissingNative.
-/// Main thread only.
+/// loop and initializes the native library, so every getter throws MissingNative when the library is missing; a call
+/// whose entry is missing throws it too. The library is loaded from beside libqel: an installed copy has a stand-in
+/// there, which answers as a platform's SDK would during development. Main thread only.
 ///
 ///     Account& account = SDKCenter::GetAccount();
 ///     account.DidLoginFinishedCallback([](const Error* error) { ... });

@@ -93,11 +93,17 @@ TEST_F(ExamplesTest, TheExampleSourcePublishesTheDocumentedManifest) {
     EXPECT_EQ(membersOf(*same), membersOf(shown));
     EXPECT_EQ((*same)["tags"], shown["tags"]);
 
-    // The code is signed, as package.json asks, and untagged.
-    const auto code = std::ranges::find(published["bundles"], nlohmann::json{"Assets/ResOnline/Code/Game.so.sig"},
-                                        [](const auto& bundle) { return bundle["addresses"]; });
-    ASSERT_NE(code, published["bundles"].end());
-    EXPECT_TRUE((*code)["tags"].empty());
+    // The code is signed, as package.json asks, and so are the metadata records that pack adds beside it; all go with
+    // the code's tag.
+    for (const char* address : {"Assets/ResOnline/HotUpdate/HotFixCode.bytes.sig",
+                                "Assets/ResOnline/HotUpdate/PatchedAssembly/QelEngine.bytes",
+                                "Assets/ResOnline/HotUpdate/PatchedAssembly/QelEngine.bytes.sig"}) {
+        SCOPED_TRACE(address);
+        const auto bundle = std::ranges::find(published["bundles"], nlohmann::json{address},
+                                              [](const auto& each) { return each["addresses"]; });
+        ASSERT_NE(bundle, published["bundles"].end());
+        EXPECT_EQ((*bundle)["tags"], nlohmann::json{"main"});
+    }
 }
 
 TEST_F(ExamplesTest, TheDocumentedPreferencesAreReadFromTheDataFolder) {

@@ -5,6 +5,7 @@
 #include "platform/net/WebRequest.h"
 #include "qel-content/ContentServer.h"
 #include "qel-content/Publisher.h"
+#include "qel-content/Starter.h"
 #include "support/EngineTest.h"
 
 namespace {
@@ -93,6 +94,26 @@ TEST_F(ContentToolTest, PackingRefusesWhatWouldGoWrong) {
                 ThrowsMessage<std::runtime_error>(HasSubstr("signing.pem: exists already")));
     EXPECT_EQ(fs::status(folder / "keys/signing.pem").permissions() & fs::perms::all,
               fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(ContentToolTest, ANewGameHasTheStarterItsOwnKeysAndAPresetForTheInstalledCopy) {
+    folder.Write("starter/app/app.json", "{}");
+    folder.Write("starter/content/package.json", "{}");
+    folder.Write("starter/gameplay/CMakePresets.json", R"({"prefix": "@QEL_PREFIX@", "again": "@QEL_PREFIX@"})");
+    Content::MakeStarter(folder / "game", folder / "starter", "/opt/qel");
+
+    EXPECT_EQ(folder.Read("game/app/trusted.pem"), folder.Read("game/keys/trusted.pem"));
+    EXPECT_TRUE(fs::exists(folder / "game/keys/signing.pem"));
+    EXPECT_EQ(folder.Read("game/content/package.json"), "{}");
+    EXPECT_EQ(folder.Read("game/gameplay/CMakePresets.json"), R"({"prefix": "/opt/qel", "again": "/opt/qel"})");
+    EXPECT_THAT(console.TakeWarnings(), ElementsAre("/opt/qel: not an installed copy, so gameplay/ will not find "
+                                                    "QelEngine there"));
+
+    EXPECT_THAT([&] { Content::MakeStarter(folder / "game", folder / "starter", "/opt/qel"); },
+                ThrowsMessage<std::runtime_error>(HasSubstr("game: exists and is not empty")));
+    EXPECT_THAT([&] { Content::MakeStarter(folder / "other", folder / "nothing", "/opt/qel"); },
+                ThrowsMessage<std::runtime_error>(HasSubstr("nothing: holds no starter")));
+    EXPECT_FALSE(fs::exists(folder / "other"));
 }
 
 TEST_F(ContentToolTest, TheServerAnswersTheAccountRequestsAndServesItsFolderOnly) {
