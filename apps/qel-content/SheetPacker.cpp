@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <map>
+#include <set>
 #include <stdexcept>
 
 #include <fmt/core.h>
@@ -27,11 +28,7 @@ constexpr const char* kSettingsFile = "sheet.json";
 /// Transparent pixels around each frame, so that filtering does not bleed a neighbour in.
 constexpr int kPadding = 1;
 
-struct Frame {
-    std::string name;
-    Bitmap picture;
-    PixelRect place;
-};
+}  // namespace
 
 std::vector<Frame> ReadFrames(const fs::path& folder) {
     std::vector<fs::path> files;
@@ -40,19 +37,21 @@ std::vector<Frame> ReadFrames(const fs::path& folder) {
             files.push_back(entry.path());
     }
     std::ranges::sort(files);
-    if (files.empty()) throw std::runtime_error(folder.string() + ": a sheet needs at least one image");
+    if (files.empty()) throw std::runtime_error(folder.string() + ": holds no image");
 
     std::vector<Frame> frames;
+    std::set<std::string> names;
     for (const fs::path& file : files) {
         Result<Bitmap> picture = DecodeImage(*ReadFile(file));
         if (!picture) throw std::runtime_error(fmt::format("{}: {}", file.string(), picture.error()));
         frames.push_back({.name = file.stem().string(), .picture = std::move(*picture)});
+        if (!names.insert(frames.back().name).second)
+            throw std::runtime_error(fmt::format("{}: two frames are named {}", folder.string(), frames.back().name));
     }
     return frames;
 }
 
-/// Places every frame, and answers the size of the smallest square, a power of two, that holds them.
-int Arrange(std::vector<Frame>& frames, const fs::path& folder) {
+int ArrangeFrames(std::vector<Frame>& frames, const fs::path& folder) {
     const auto padded = [](const Frame& frame) {
         return std::pair(frame.picture.width() + 2 * kPadding, frame.picture.height() + 2 * kPadding);
     };
@@ -77,6 +76,8 @@ int Arrange(std::vector<Frame>& frames, const fs::path& folder) {
                                          Bitmap::kLargestSide, Bitmap::kLargestSide));
 }
 
+namespace {
+
 /// What errors in the sheet's description name: its settings, which are all that may be wrong with it.
 fs::path SettingsOf(const fs::path& folder) {
     return fs::exists(folder / kSettingsFile) ? folder / kSettingsFile : folder;
@@ -100,11 +101,7 @@ nlohmann::json DescriptionOf(const fs::path& folder, const std::vector<Frame>& f
 
 PackedSheet Pack(const fs::path& source, const fs::path& folder) {
     std::vector<Frame> frames = ReadFrames(folder);
-    for (std::size_t i = 1; i < frames.size(); ++i) {
-        if (frames[i].name == frames[i - 1].name)
-            throw std::runtime_error(fmt::format("{}: two frames are named {}", folder.string(), frames[i].name));
-    }
-    const int side = Arrange(frames, folder);
+    const int side = ArrangeFrames(frames, folder);
     Bitmap sheet(side, side);
     for (const Frame& frame : frames) {
         const PixelRect whole{0, 0, frame.picture.width(), frame.picture.height()};

@@ -7,9 +7,26 @@
 #include <vector>
 
 #include "platform/base/Bytes.h"
+#include "platform/graphics/Bitmap.h"
 
 // Sprite sheets made from folders of frames. A failure throws an error that names the file.
 namespace Content {
+
+/// One image of a folder of frames: its name, its pixels and its place in the packed picture, whose rows count from
+/// the bottom.
+struct Frame {
+    std::string name;
+    Platform::Bitmap picture;
+    Platform::PixelRect place;
+};
+
+/// The images directly in the folder, named after their files without the extension (Atk_01.png gives Atk_01), in
+/// the order of the names. At least one, and no two of one name.
+std::vector<Frame> ReadFrames(const std::filesystem::path& folder);
+
+/// Places every frame, tallest first with a transparent pixel around each, and answers the side of the smallest
+/// square, a power of two, that holds them.
+int ArrangeFrames(std::vector<Frame>& frames, const std::filesystem::path& folder);
 
 /// A folder whose name ends so ("Hero.sheet") holds the frames of one sheet: the images directly in it, such as
 /// Atk_01.png. It is published as the image beside it ("Hero.png"), whose sprites are the frames under their file

@@ -6,6 +6,7 @@
 
 #include "platform/base/Console.h"
 #include "qel-content/ContentServer.h"
+#include "qel-content/HudAtlas.h"
 #include "qel-content/Publisher.h"
 #include "qel-content/Starter.h"
 
@@ -64,6 +65,11 @@ int main(int argc, char** argv) {
         ->transform(CLI::IsMember(platformFolders, CLI::ignore_case))
         ->capture_default_str();
 
+    std::string sprites;
+    CLI::App& atlas = *app.add_subcommand("atlas", "Make the HUD's atlas and its configuration from sprite images");
+    atlas.add_option("SRC", sprites, "A folder of images, one a sprite; its name is the atlas's")->required();
+    atlas.add_option("--out", folder, "The app's HUD folder, such as app/Resources/HUD")->required();
+
     int port = kDefaultPort;
     CLI::App& serve = *app.add_subcommand("serve", "Be the account server and the content server, on loopback");
     serve.add_option("DIR", folder, "The content server's root")->required();
@@ -78,6 +84,9 @@ int main(int argc, char** argv) {
             Content::MakeKeys(folder);
             Info(
                 fmt::format("wrote signing.pem (keep it secret) and trusted.pem (ship it with the app) to {}", folder));
+        } else if (atlas) {
+            Content::WriteHudAtlas(sprites, folder);
+            Info(fmt::format("wrote the atlas of {} and its configuration to {}", sprites, folder));
         } else if (pack) {
             publication.folder = std::filesystem::path(folder) / platformFolders.at(platform);
             Pack(publication);

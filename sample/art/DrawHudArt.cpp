@@ -1,10 +1,10 @@
-// Draws the sample's HUD atlas at build time: the digits and signs of every number style, the head icons, the health
-// bar, the talk bubble, a few icons and a four-frame animation. It writes the atlas as a colour picture and a separate
-// alpha picture, the atlas configuration in the binary format, and the animation table.
+// Draws the sample's HUD sprites at build time into a folder of images, one a sprite, with the 9-slice centres in
+// its atlas.json: the digits and signs of every number style, the head icons, the health bar, the talk bubble, a few
+// icons and a four-frame animation. qel-content atlas then makes the atlas and its configuration from that folder, as
+// a game team makes its own. Beside them, the animation table and the battle's own pictures, the ground and the
+// units, go into the content source.
 //
-// Beside it, the battle's own pictures go into the content source: the ground and the units.
-//
-//     draw-hud-art FONT RESOURCES_HUD CONTENT
+//     draw-hud-art FONT SPRITES CONTENT
 
 #include <cmath>
 #include <cstdio>
@@ -13,7 +13,8 @@
 #include <string_view>
 #include <vector>
 
-#include "hud/atlas/CAtlasMng.h"
+#include <nlohmann/json.hpp>
+
 #include "hud/atlas/UISpriteGif.h"
 #include "platform/base/Files.h"
 #include "platform/graphics/Bitmap.h"
@@ -23,9 +24,6 @@
 using namespace Platform;
 
 namespace {
-
-constexpr int kAtlasSize = 512;
-constexpr const char* kAtlasName = "HudBattle";
 
 struct Rgb {
     float r, g, b;
@@ -150,42 +148,6 @@ bool RoundedBox(float x, float y, float w, float h, float r) {
     return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r && x >= 0 && y >= 0 && x <= w && y <= h;
 }
 
-/// The sprites of the atlas, packed in shelves from the top left.
-class AtlasSheet {
-public:
-    AtlasSheet() : m_picture(kAtlasSize, kAtlasSize) {}
-
-    /// Inner is the 9-slice centre, in pixels from the sprite's top left; empty for the whole sprite.
-    void Add(const std::string& name, const Bitmap& sprite, PixelRect inner = {}) {
-        if (m_x + sprite.width() + 2 > kAtlasSize) {
-            m_x = 1;
-            m_y += m_shelf + 2;
-            m_shelf = 0;
-        }
-        if (m_y + sprite.height() > kAtlasSize) throw std::runtime_error("the HUD atlas is full at " + name);
-        // Rows count from the bottom in a bitmap and from the top in the configuration.
-        m_picture.Copy(sprite, {0, 0, sprite.width(), sprite.height()}, m_x, kAtlasSize - m_y - sprite.height());
-        auto record = std::make_shared<UISpriteInfo>();
-        record->name = name;
-        record->m_szAtlasName = kAtlasName;
-        record->outer = {float(m_x), float(m_y), float(sprite.width()), float(sprite.height())};
-        record->inner = inner.width > 0
-                            ? Rect{float(m_x + inner.x), float(m_y + inner.y), float(inner.width), float(inner.height)}
-                            : record->outer;
-        m_sprites.emplace_back(name, std::move(record));
-        m_x += sprite.width() + 2;
-        m_shelf = std::max(m_shelf, sprite.height());
-    }
-
-    const Bitmap& picture() const { return m_picture; }
-    const std::vector<std::pair<std::string, std::shared_ptr<UISpriteInfo>>>& sprites() const { return m_sprites; }
-
-private:
-    Bitmap m_picture;
-    std::vector<std::pair<std::string, std::shared_ptr<UISpriteInfo>>> m_sprites;
-    int m_x = 1, m_y = 1, m_shelf = 0;
-};
-
 void Write(const std::filesystem::path& path, ByteView bytes) {
     ReplaceFile(path, bytes).ThrowIfFailed();
 }
@@ -198,13 +160,36 @@ void WriteText(const std::filesystem::path& path, const std::string& text) {
     Write(path, {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
 }
 
+/// The sprites of the atlas, an image each, in a folder that holds nothing else.
+class SpriteFolder {
+public:
+    explicit SpriteFolder(std::filesystem::path folder) : m_folder(std::move(folder)) {
+        std::filesystem::remove_all(m_folder);
+        std::filesystem::create_directories(m_folder);
+    }
+
+    /// Inner is the 9-slice centre, in pixels from the sprite's top left; empty for the whole sprite.
+    void Add(const std::string& name, const Bitmap& sprite, PixelRect inner = {}) {
+        WritePng(m_folder / (name + ".png"), sprite);
+        if (inner.width > 0) m_slices[name] = {inner.x, inner.y, inner.width, inner.height};
+    }
+
+    void WriteSlices() const {
+        WriteText(m_folder / "atlas.json", nlohmann::json{{"slices", m_slices}}.dump(4) + "\n");
+    }
+
+private:
+    std::filesystem::path m_folder;
+    nlohmann::json m_slices = nlohmann::json::object();
+};
+
 struct DigitStyle {
     const char* prefix;
     Rgb top, bottom;
     int size;
 };
 
-void DrawNumberStyles(Typeface& face, AtlasSheet& sheet) {
+void DrawNumberStyles(Typeface& face, SpriteFolder& sheet) {
     const DigitStyle styles[] = {
         {"red", {1.0f, 0.86f, 0.3f}, {0.93f, 0.16f, 0.08f}, 44},
         {"green", {0.75f, 1.0f, 0.55f}, {0.12f, 0.72f, 0.2f}, 36},
@@ -230,7 +215,7 @@ void DrawNumberStyles(Typeface& face, AtlasSheet& sheet) {
     }
 }
 
-void DrawHeads(Typeface& face, AtlasSheet& sheet) {
+void DrawHeads(Typeface& face, SpriteFolder& sheet) {
     const Rgb grey{0.86f, 0.88f, 0.92f}, greyDark{0.5f, 0.54f, 0.6f};
     const std::pair<const char*, const char*> words[] = {{"normal_gray_miss", "MISS"},
                                                          {"normal_gray_immune", "IMMUNE"},
@@ -253,7 +238,7 @@ void DrawHeads(Typeface& face, AtlasSheet& sheet) {
     sheet.Add("img_thorn_01", Outlined(ShapeMask(40, 40, thorns), {0.75f, 0.95f, 0.4f}, {0.2f, 0.55f, 0.1f}, 2));
 }
 
-void DrawBars(AtlasSheet& sheet) {
+void DrawBars(SpriteFolder& sheet) {
     // The frame's inner part is where the fill shows; the fills are 9-slices with a light top edge.
     const auto frame = [](float x, float y) { return RoundedBox(x, y, 108, 18, 5); };
     Bitmap back = Outlined(ShapeMask(108, 18, frame), {0.16f, 0.13f, 0.12f}, {0.05f, 0.04f, 0.04f}, 0);
@@ -269,7 +254,7 @@ void DrawBars(AtlasSheet& sheet) {
     }
 }
 
-void DrawBubbleAndIcons(Typeface& face, AtlasSheet& sheet) {
+void DrawBubbleAndIcons(Typeface& face, SpriteFolder& sheet) {
     const auto bubble = [](float x, float y) { return RoundedBox(x, y, 48, 48, 14); };
     sheet.Add("talk_bk",
               Outlined(ShapeMask(48, 48, bubble), {1.0f, 0.98f, 0.9f}, {0.93f, 0.88f, 0.76f}, 0, {70, 45, 25, 255}),
@@ -361,40 +346,6 @@ void DrawBattle(const std::filesystem::path& folder) {
                                           "\n");
 }
 
-/// Splits the atlas into a colour picture without alpha and a picture that holds only the alpha.
-void WriteAtlasPictures(const Bitmap& atlas, const std::filesystem::path& folder) {
-    Bitmap colour(atlas.width(), atlas.height()), alpha(atlas.width(), atlas.height());
-    for (int y = 0; y < atlas.height(); ++y) {
-        for (int x = 0; x < atlas.width(); ++x) {
-            const Color32 pixel = atlas.at(x, y);
-            colour.at(x, y) = {pixel.r, pixel.g, pixel.b, 255};
-            alpha.at(x, y) = {255, 255, 255, pixel.a};
-        }
-    }
-    const std::string name = kAtlasName;
-    WritePng(folder / (name + "_mini.png"), colour);
-    WriteText(folder / (name + "_mini.png.json"), R"({"format": "RGB24"})"
-                                                  "\n");
-    WritePng(folder / (name + "_mini_alpha.png"), alpha);
-    WriteText(folder / (name + "_mini_alpha.png.json"), R"({"format": "Alpha8"})"
-                                                        "\n");
-}
-
-void WriteConfiguration(const AtlasSheet& sheet, const std::filesystem::path& folder) {
-    CAtlasMng records;
-    records.m_nFileVersion = 1;
-    for (const auto& [name, sprite] : sheet.sprites()) records.m_AllSprite[name] = sprite;
-    auto atlas = std::make_shared<UITexAtlas>();
-    atlas->m_szAtlasName = kAtlasName;
-    atlas->m_szTexName = std::string(kAtlasName) + "_mini.png";
-    atlas->m_szShaderName = std::string(CAtlasMng::kMainAlphaShader);
-    atlas->m_nTexWidth = atlas->m_nTexHeight = kAtlasSize;
-    records.m_TexAtlas[kAtlasName] = atlas;
-    CSerialize ar(SerializeType::write);
-    records.Serialize(ar);
-    Write(folder / "assets_byte.bytes", ar.written());
-}
-
 void WriteAnimations(const std::filesystem::path& folder) {
     UISpriteGifConfig table;
     UIGifXMLList& star = table.gifList.emplace_back();
@@ -414,7 +365,7 @@ void WriteAnimations(const std::filesystem::path& folder) {
 
 int main(int argc, char** argv) {
     if (argc != 4) {
-        std::fprintf(stderr, "usage: draw-hud-art FONT RESOURCES_HUD CONTENT\n");
+        std::fprintf(stderr, "usage: draw-hud-art FONT SPRITES CONTENT\n");
         return 2;
     }
     try {
@@ -422,18 +373,16 @@ int main(int argc, char** argv) {
         if (!font) throw std::runtime_error(std::string(argv[1]) + ": cannot be read");
         Result<Typeface> face = Typeface::Open(std::move(*font));
         if (!face) throw std::runtime_error(std::string(argv[1]) + ": is no font");
-        const std::filesystem::path resources = argv[2], content = std::filesystem::path(argv[3]) / "HUD";
-        std::filesystem::create_directories(resources);
+        const std::filesystem::path content = std::filesystem::path(argv[3]) / "HUD";
         std::filesystem::create_directories(content);
         DrawBattle(std::filesystem::path(argv[3]) / "Battle");
 
-        AtlasSheet sheet;
+        SpriteFolder sheet(argv[2]);
         DrawNumberStyles(*face, sheet);
         DrawHeads(*face, sheet);
         DrawBars(sheet);
         DrawBubbleAndIcons(*face, sheet);
-        WriteAtlasPictures(sheet.picture(), resources);
-        WriteConfiguration(sheet, resources);
+        sheet.WriteSlices();
         WriteAnimations(content);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "draw-hud-art: %s\n", error.what());

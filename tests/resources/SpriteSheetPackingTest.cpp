@@ -62,7 +62,7 @@ TEST_F(SpriteSheetPackingTest, ASheetMayNotTakeTheAddressOfAnImage) {
 
 TEST_F(SpriteSheetPackingTest, ASheetWithoutFramesIsAnError) {
     AddContent(fmt::format("{}.sheet/notes.txt", kSheet), "none");
-    EXPECT_THAT([&] { Publish(); }, ThrowsMessage<std::runtime_error>(HasSubstr("a sheet needs at least one image")));
+    EXPECT_THAT([&] { Publish(); }, ThrowsMessage<std::runtime_error>(HasSubstr("holds no image")));
 }
 
 TEST_F(SpriteSheetPackingTest, FramesOfEveryKindOfPngKeepTheirPixelsInTheSheet) {

@@ -1,0 +1,129 @@
+#include "qel-content/HudAtlas.h"
+
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <fmt/core.h>
+#include <nlohmann/json.hpp>
+
+#include "hud/atlas/CAtlasMng.h"
+#include "platform/assets/Json.h"
+#include "platform/base/Files.h"
+#include "qel-content/SheetPacker.h"
+#include "serialization/CSerialize.h"
+
+namespace Content {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Platform;
+
+constexpr const char* kRecordFile = "assets_byte.bytes";
+
+/// The 9-slice centres by sprite, in pixels from the sprite's top left.
+std::map<std::string, PixelRect> ReadSlices(const fs::path& folder, const std::vector<Frame>& frames) {
+    std::map<std::string, PixelRect> slices;
+    const fs::path file = folder / kAtlasSettingsFile;
+    if (!fs::exists(file)) return slices;
+    const nlohmann::json settings = *ParseJson(AsText(*ReadFile(file)), file.string());
+    const nlohmann::json named = settings.is_object() ? settings.value("slices", nlohmann::json::object()) : nullptr;
+    if (!named.is_object())
+        throw std::runtime_error(file.string() + ": must be an object whose \"slices\" is an object");
+    for (const auto& [name, rect] : named.items()) {
+        const auto frame = std::ranges::find(frames, name, &Frame::name);
+        if (frame == frames.end())
+            throw std::runtime_error(
+                fmt::format("{}: slices names {}, which is no image of the folder", file.string(), name));
+        const bool four = rect.is_array() && rect.size() == 4 &&
+                          std::ranges::all_of(rect, [](const nlohmann::json& n) { return n.is_number_integer(); });
+        const PixelRect inner = four ? PixelRect{rect[0], rect[1], rect[2], rect[3]} : PixelRect{};
+        const Bitmap& picture = frame->picture;
+        if (!four || inner.x < 0 || inner.y < 0 || inner.width <= 0 || inner.height <= 0 ||
+            inner.x + inner.width > picture.width() || inner.y + inner.height > picture.height())
+            throw std::runtime_error(
+                fmt::format("{}: the slice of {} must be [x, y, width, height] inside its {} x {} "
+                            "pixels",
+                            file.string(), name, picture.width(), picture.height()));
+        slices.emplace(name, inner);
+    }
+    return slices;
+}
+
+/// The records of the sprites and of the one atlas. The configuration's rectangles count from the top left, the
+/// picture's rows from the bottom.
+void FillRecords(CAtlasMng& records, const std::string& atlasName, const std::vector<Frame>& frames, int side,
+                 const std::map<std::string, PixelRect>& slices) {
+    records.m_nFileVersion = 1;
+    for (const Frame& frame : frames) {
+        const float x = static_cast<float>(frame.place.x);
+        const float top = static_cast<float>(side - frame.place.y - frame.place.height);
+        auto sprite = std::make_shared<UISpriteInfo>();
+        sprite->name = frame.name;
+        sprite->m_szAtlasName = atlasName;
+        sprite->outer = {x, top, static_cast<float>(frame.place.width), static_cast<float>(frame.place.height)};
+        sprite->inner = sprite->outer;
+        if (const auto slice = slices.find(frame.name); slice != slices.end()) {
+            const PixelRect& in = slice->second;
+            sprite->inner = {x + static_cast<float>(in.x), top + static_cast<float>(in.y), static_cast<float>(in.width),
+                             static_cast<float>(in.height)};
+        }
+        records.m_AllSprite[frame.name] = std::move(sprite);
+    }
+    auto atlas = std::make_shared<UITexAtlas>();
+    atlas->m_szAtlasName = atlasName;
+    atlas->m_szTexName = atlasName + "_mini.png";
+    atlas->m_szShaderName = std::string(CAtlasMng::kMainAlphaShader);
+    atlas->m_nTexWidth = atlas->m_nTexHeight = side;
+    records.m_TexAtlas[atlasName] = std::move(atlas);
+}
+
+void Write(const fs::path& path, ByteView bytes) {
+    ReplaceFile(path, bytes).ThrowIfFailed();
+}
+
+/// The atlas as a colour picture without alpha and a picture that holds only the alpha, as the HUD's material with
+/// a separate alpha texture takes them.
+void WritePictures(const Bitmap& atlas, const std::string& atlasName, const fs::path& folder) {
+    Bitmap colour(atlas.width(), atlas.height()), alpha(atlas.width(), atlas.height());
+    for (int y = 0; y < atlas.height(); ++y) {
+        for (int x = 0; x < atlas.width(); ++x) {
+            const Color32 pixel = atlas.at(x, y);
+            colour.at(x, y) = {pixel.r, pixel.g, pixel.b, 255};
+            alpha.at(x, y) = {255, 255, 255, pixel.a};
+        }
+    }
+    const std::string base = atlasName + "_mini";
+    Write(folder / (base + ".png"), *EncodePng(colour));
+    Write(folder / (base + ".png.json"), AsBytes(R"({"format": "RGB24"})"
+                                                 "\n"));
+    Write(folder / (base + "_alpha.png"), *EncodePng(alpha));
+    Write(folder / (base + "_alpha.png.json"), AsBytes(R"({"format": "Alpha8"})"
+                                                       "\n"));
+}
+
+}  // namespace
+
+void WriteHudAtlas(const fs::path& sprites, const fs::path& hudFolder) {
+    if (!fs::is_directory(sprites)) throw std::runtime_error(sprites.string() + ": not a folder");
+    fs::path named = fs::absolute(sprites).lexically_normal();
+    if (!named.has_filename()) named = named.parent_path();
+    const std::string atlasName = named.filename().string();
+    std::vector<Frame> frames = ReadFrames(sprites);
+    const std::map<std::string, PixelRect> slices = ReadSlices(sprites, frames);
+    const int side = ArrangeFrames(frames, sprites);
+    Bitmap atlas(side, side);
+    for (const Frame& frame : frames)
+        atlas.Copy(frame.picture, {0, 0, frame.picture.width(), frame.picture.height()}, frame.place.x, frame.place.y);
+
+    CAtlasMng records;
+    FillRecords(records, atlasName, frames, side, slices);
+    CSerialize ar(SerializeType::write);
+    records.Serialize(ar);
+    fs::create_directories(hudFolder);
+    WritePictures(atlas, atlasName, hudFolder);
+    Write(hudFolder / kRecordFile, ar.written());
+}
+
+}  // namespace Content
