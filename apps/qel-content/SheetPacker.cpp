@@ -57,6 +57,7 @@ int ArrangeFrames(std::vector<Frame>& frames, const fs::path& folder) {
     };
     // Tall frames first fill the rows best; the order of equals stays that of the names.
     std::vector<Frame*> order;
+    order.reserve(frames.size());
     for (Frame& frame : frames) order.push_back(&frame);
     std::ranges::stable_sort(order, std::greater{}, [](const Frame* frame) { return frame->picture.height(); });
 
