@@ -237,7 +237,13 @@ Task<> GameManager::CheckStar() {
     // A failed run is retried from its prompt, as often as the user likes.
     co_await WaitUntil({this, [this] { return m_updateMgr->m_bUpdateSuccess; }});
     HotFixMgr& hotFix = HotFixMgr::Instance();
-    co_await hotFix.InitHotFixCode();
+    try {
+        co_await hotFix.InitHotFixCode();
+    } catch (...) {
+        // The start ends here, on the update's last tip; the line tells the team where to look.
+        Console::Error("the gameplay code did not start: " + Console::Describe(std::current_exception()));
+        co_return;
+    }
     // Otherwise the loader has said why not.
     if (hotFix.HasCalledMain()) PlatformTracking(2, "GameManager_Hotfix_Successful");
 }

@@ -108,6 +108,24 @@ TEST_F(FlowTest, WithoutItsGameplayCodeTheAppSaysWhyAndTracksNoSuccess) {
     EXPECT_THAT(TrackingCodes(), ElementsAre(1, 997));
 }
 
+TEST_F(FlowTest, AnEntryPointThatThrowsIsNamedInOneLineAndTracksNoSuccess) {
+    folder.Write(std::filesystem::path("content") / HotFixMgr::HOT_UPDATE_DLL,
+                 AsText(*ReadFile(THROWING_ENTRY_MODULE)));
+    Publish();
+    Start();
+    std::vector<std::string> errors;
+    StepUntil([&] {
+        std::ranges::move(console.TakeErrors(), std::back_inserter(errors));
+        return !errors.empty();
+    });
+    Step();
+    std::ranges::move(console.TakeErrors(), std::back_inserter(errors));
+    EXPECT_THAT(errors, ElementsAre("the gameplay code did not start: the hero is missing"));
+    EXPECT_FALSE(HotFixMgr::Instance().HasCalledMain());
+    Await(HttpManager::Post(server.url("/later"), "{}"));
+    EXPECT_THAT(TrackingCodes(), ElementsAre(1, 997));
+}
+
 TEST_F(FlowTest, TheFirstServersThatAnswerAreChosen) {
     Configure([&](nlohmann::json& channel) {
         channel["GameUrl"] = server.deadUrl();
