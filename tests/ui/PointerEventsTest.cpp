@@ -6,7 +6,6 @@
 using namespace Platform;
 using namespace Testing;
 using testing::ElementsAre;
-using testing::HasSubstr;
 
 namespace {
 
@@ -107,7 +106,9 @@ TEST_F(Pointing, AButtonMayGoAwayOrThrowInTheMiddleOfAGesture) {
     Tap({50, 50});
 
     EXPECT_THAT(clicks, ElementsAre("b"));
-    EXPECT_THAT(console.TakeErrors(), ElementsAre(HasSubstr("listener failed")));
+    EXPECT_THAT(console.TakeErrors(),
+                ElementsAre(testing::AllOf(testing::StartsWith("Button on "),
+                                           testing::EndsWith(": OnPointerClick: listener failed"))));
 }
 
 }  // namespace

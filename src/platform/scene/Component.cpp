@@ -30,22 +30,23 @@ void Component::Refresh() {
     if (!m_created && objectIsActive()) {
         m_created = true;
         World::Current().m_components.push_back(held);
-        Call("OnCreate", [this] { OnCreate(); });
+        CallGuarded(*this, "OnCreate", [this] { OnCreate(); });
     }
     const bool wasRunning = std::exchange(m_running, m_enabled && objectIsActive());
-    if (m_running && !wasRunning) Call("OnEnable", [this] { OnEnable(); });
+    if (m_running && !wasRunning) CallGuarded(*this, "OnEnable", [this] { OnEnable(); });
 }
 
 void Component::Teardown() {
-    if (m_created) Call("OnDestroy", [this] { OnDestroy(); });
+    if (m_created) CallGuarded(*this, "OnDestroy", [this] { OnDestroy(); });
     m_running = false;
     if (SceneObject* object = std::exchange(m_object, nullptr)) std::erase(object->m_components, Ref<Component>(this));
 }
 
-void Component::Report(std::string_view callback, const std::exception_ptr& exception) const {
-    const std::string object = m_object ? fmt::format("\"{}\"", m_object->name()) : "no object";
+void ReportCallbackFailure(const Component& component, std::string_view callback, const std::exception_ptr& exception) {
+    const Ref<SceneObject> object = component.sceneObject();
+    const std::string where = object ? fmt::format("\"{}\"", object->name()) : "no object";
     Console::Error(
-        fmt::format("{} on {}: {}: {}", TypeName(typeid(*this)), object, callback, Console::Describe(exception)));
+        fmt::format("{} on {}: {}: {}", TypeName(typeid(component)), where, callback, Console::Describe(exception)));
 }
 
 }  // namespace Platform

@@ -55,22 +55,25 @@ private:
     /// Brings the component in line with its object's activity, and makes the callbacks that this calls for.
     void Refresh();
 
-    /// Runs one of the callbacks, named for the error line.
-    template <class F>
-    void Call(std::string_view callback, F&& work) {
-        try {
-            work();
-        } catch (...) {
-            Report(callback, std::current_exception());
-        }
-    }
-    void Report(std::string_view callback, const std::exception_ptr& exception) const;
-
     SceneObject* m_object = nullptr;
     bool m_enabled = true;
     bool m_running = false;
     bool m_created = false;
     bool m_started = false;
 };
+
+/// Writes the error line of an exception that has left the callback of that name.
+void ReportCallbackFailure(const Component& component, std::string_view callback, const std::exception_ptr& exception);
+
+/// Runs a callback of the component as the engine runs them all: an exception that leaves it ends it and becomes the
+/// error line.
+template <class F>
+void CallGuarded(const Component& component, std::string_view callback, F&& work) {
+    try {
+        work();
+    } catch (...) {
+        ReportCallbackFailure(component, callback, std::current_exception());
+    }
+}
 
 }  // namespace Platform

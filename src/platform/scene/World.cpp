@@ -23,14 +23,14 @@ void World::StartNewComponents() {
 void World::Step(void (Component::*callback)(), std::string_view name) {
     for (std::size_t i = 0; i < m_components.size(); ++i) {
         Component& component = *m_components[i];
-        if (component.m_running && component.m_started) component.Call(name, [&] { (component.*callback)(); });
+        if (component.m_running && component.m_started) CallGuarded(component, name, [&] { (component.*callback)(); });
     }
 }
 
 void World::Tell(std::string_view callback, const Delegate<void(Component&)>& call) {
     for (std::size_t i = 0; i < m_components.size(); ++i) {
         Component& component = *m_components[i];
-        if (component.m_running) component.Call(callback, [&] { call(component); });
+        if (component.m_running) CallGuarded(component, callback, [&] { call(component); });
     }
 }
 

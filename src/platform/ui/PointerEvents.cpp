@@ -4,7 +4,6 @@
 
 #include <glm/geometric.hpp>
 
-#include "platform/base/Console.h"
 #include "platform/base/RunLocal.h"
 #include "platform/device/Pointer.h"
 #include "platform/ui/Canvas.h"
@@ -30,14 +29,15 @@ SceneObject* NearestWith(SceneObject* object) {
 using Receivers = std::vector<Ref<Component>>;
 
 template <class Handler>
-Receivers Send(const Weak<SceneObject>& target, void (Handler::*callback)(const PointerEvent&), Vector2 at) {
+Receivers Send(const Weak<SceneObject>& target, void (Handler::*callback)(const PointerEvent&), std::string_view name,
+               Vector2 at) {
     Receivers receivers;
     if (!target) return receivers;
     // From a copy, since a handler may change the list.
     for (const Ref<Component>& component : std::vector(target->components())) {
         if (Handler* handler = AsHandler<Handler>(component)) {
             receivers.push_back(component);
-            Console::Guard([&] { (handler->*callback)({at}); });
+            CallGuarded(*component, name, [&] { (handler->*callback)({at}); });
         }
     }
     return receivers;
@@ -50,7 +50,8 @@ public:
         SceneObject* hit = Canvas::ObjectAt(at).get();
         m_dragged = NearestWith<IDragHandler>(hit);
         m_clicked = NearestWith<IPointerClickHandler>(hit);
-        m_pressed = Send(NearestWith<IPointerDownHandler>(hit), &IPointerDownHandler::OnPointerDown, at);
+        m_pressed =
+            Send(NearestWith<IPointerDownHandler>(hit), &IPointerDownHandler::OnPointerDown, "OnPointerDown", at);
     }
 
     void MoveTo(Vector2 at) {
@@ -59,7 +60,7 @@ public:
         m_dragging = true;
         m_lastAt = at;
         if (m_clicked.get() != m_dragged.get()) m_clicked = nullptr;
-        Send(m_dragged, &IDragHandler::OnDrag, at);
+        Send(m_dragged, &IDragHandler::OnDrag, "OnDrag", at);
     }
 
     void End(Vector2 at) {
@@ -67,10 +68,10 @@ public:
         // Also those that have been hidden meanwhile, which would otherwise come back pressed.
         for (const Ref<Component>& component : m_pressed) {
             if (auto* handler = dynamic_cast<IPointerDownHandler*>(component.get()))
-                Console::Guard([&] { handler->OnPointerUp({at}); });
+                CallGuarded(*component, "OnPointerUp", [&] { handler->OnPointerUp({at}); });
         }
         if (m_clicked && m_clicked.get() == NearestWith<IPointerClickHandler>(Canvas::ObjectAt(at).get()))
-            Send(m_clicked, &IPointerClickHandler::OnPointerClick, at);
+            Send(m_clicked, &IPointerClickHandler::OnPointerClick, "OnPointerClick", at);
     }
 
 private:
