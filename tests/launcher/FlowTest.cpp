@@ -94,12 +94,7 @@ TEST_F(FlowTest, WithoutItsGameplayCodeTheAppSaysWhyAndTracksNoSuccess) {
     std::filesystem::remove(folder / "content" / HotFixMgr::HOT_UPDATE_DLL);
     Publish();
     Start();
-    std::vector<std::string> errors;
-    StepUntil([&] {
-        std::ranges::move(console.TakeErrors(), std::back_inserter(errors));
-        return !errors.empty();
-    });
-    EXPECT_THAT(errors, ElementsAre(HasSubstr("the gameplay code does not start")));
+    EXPECT_THAT(StepUntilAnError(), ElementsAre(HasSubstr("the gameplay code does not start")));
     EXPECT_TRUE(GameManager::UpdateMgr()->m_bUpdateSuccess);
     EXPECT_FALSE(HotFixMgr::Instance().HasCalledMain());
     EXPECT_FALSE(*UI_Prompt::ui);
@@ -113,14 +108,7 @@ TEST_F(FlowTest, AnEntryPointThatThrowsIsNamedInOneLineAndTracksNoSuccess) {
                  AsText(*ReadFile(THROWING_ENTRY_MODULE)));
     Publish();
     Start();
-    std::vector<std::string> errors;
-    StepUntil([&] {
-        std::ranges::move(console.TakeErrors(), std::back_inserter(errors));
-        return !errors.empty();
-    });
-    Step();
-    std::ranges::move(console.TakeErrors(), std::back_inserter(errors));
-    EXPECT_THAT(errors, ElementsAre("the gameplay code did not start: the hero is missing"));
+    EXPECT_THAT(StepUntilAnError(), ElementsAre("the gameplay code did not start: the hero is missing"));
     EXPECT_FALSE(HotFixMgr::Instance().HasCalledMain());
     Await(HttpManager::Post(server.url("/later"), "{}"));
     EXPECT_THAT(TrackingCodes(), ElementsAre(1, 997));

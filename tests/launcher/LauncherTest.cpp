@@ -100,6 +100,17 @@ void LauncherTest::StepUntilUpdated() {
     }
 }
 
+std::vector<std::string> LauncherTest::StepUntilAnError() {
+    std::vector<std::string> errors;
+    StepUntil([&] {
+        std::ranges::move(console.TakeErrors(), std::back_inserter(errors));
+        return !errors.empty();
+    });
+    Step();
+    std::ranges::move(console.TakeErrors(), std::back_inserter(errors));
+    return errors;
+}
+
 Ref<UI_Prompt> LauncherTest::StepUntilPrompt(int tipId) {
     StepUntil([&] {
         const Ref<UI_Prompt> prompt = *UI_Prompt::ui;

@@ -37,6 +37,8 @@ public:
     /// Quits and starts again on the same folders.
     void Relaunch();
     void StepUntilUpdated();
+    /// Steps until the console has an error, and answers the errors of the next frame too.
+    std::vector<std::string> StepUntilAnError();
     /// Steps until the prompt shows that tip.
     Ref<QelEngine::UI_Prompt> StepUntilPrompt(int tipId);
     /// Presses the prompt's confirm button with the pointer.
