@@ -18,7 +18,7 @@ constexpr std::string_view kSettings = R"({"components": [{"type": "HudAniSettin
     "MonsterTitle": [{"Style": "Outline", "OffsetX": 1, "OffsetY": 1, "Height": 16}]}]})";
 
 std::vector<TestSprite> Sprites() {
-    std::vector<TestSprite> sprites{{"bar", 30, 12}};
+    std::vector<TestSprite> sprites{{"bar", 30, 12}, {"white_k", 16, 24}, {"white_point", 8, 8}};
     for (int digit = 0; digit < 10; ++digit) sprites.push_back({"white_0" + std::to_string(digit), 16, 24});
     return sprites;
 }
@@ -30,20 +30,21 @@ protected:
         HUDTalk::HUDTalkRender::Instance().ShowTalk(units[1], "Over here!", 0, 1000, 0);
     }
 
-    /// Units in rows of six, each with a health bar and an outlined name.
+    /// Units in rows of forty, each with a health bar and an outlined name of eight characters.
     void AddUnits(int count) {
         auto& titles = HUDTitleInfo::HUDTitleRender::Instance();
         for (int added = 0; added < count; ++added) {
             const int i = static_cast<int>(units.size());
             units.push_back(SceneObject::Create("Unit")->transform());
-            units.back()->localPosition = {static_cast<float>(i % 6) - 3, static_cast<float>(i / 6) * 0.5f,
-                                           static_cast<float>(i % 3)};
+            places.emplace_back(static_cast<float>(i % 40) * 0.2f - 4, static_cast<float>(i / 40) * 0.3f - 4,
+                                static_cast<float>(i % 7));
+            units.back()->localPosition = places.back();
             HUDTitleInfo& title = *titles.GetTitle(titles.RegisterTitle(units.back(), 0, i == 0));
             title.BeginTitle();
             title.PushBlood(HUDBloodType::Blood_Red, 0.5f);
             title.EndTitle();
             title.BeginTitle();
-            title.PushTitle("Ogre " + std::to_string(i), HUDTilteType::MonsterName, 0);
+            title.PushTitle("Ogre " + std::to_string(100 + i % 900), HUDTilteType::MonsterName, 0);
             title.EndTitle();
         }
     }
@@ -52,36 +53,58 @@ protected:
         return HUDTitleInfo::HUDTitleRender::Instance().GetCmdBuffer()->commands().size();
     }
 
-    /// Every unit moving, and numbers coming as others expire.
-    void BattleFrame() {
+    /// Every unit moving, and two numbers a unit on screen: they come over the first second, so that as many expire
+    /// in each frame as come anew. Numbers such as 23K take three quads; the first `longNumbers` of each frame, such as
+    /// 23.4K, take five.
+    void BattleFrame(int longNumbers = 0) {
         ++frame;
-        for (std::size_t i = 0; i < units.size(); ++i) {
-            units[i]->localPosition.x =
-                static_cast<float>(i % 6) - 3 + 0.3f * std::sin(0.1f * static_cast<float>(frame));
+        for (std::size_t i = 0; i < units.size(); ++i)
+            units[i]->localPosition.x = places[i].x + 0.2f * std::sin(0.1f * static_cast<float>(frame + i));
+        HUDNumberRender& numbers = HUDNumberRender::Instance();
+        int live = 0;
+        for (const HUDNumberEntry* entry = numbers.m_ValidList; entry; entry = entry->m_pNext) ++live;
+        const int target = 2 * static_cast<int>(units.size());
+        for (int fresh = 0; live < target && fresh <= target / 60; ++live, ++fresh, ++numbersAdded) {
+            const Vector3 at = places[static_cast<std::size_t>(numbersAdded) % places.size()];
+            const std::int64_t value = 1000 * (10 + numbersAdded % 90);
+            numbers.AddHudNumber({at.x, at.y}, HUDNumberRenderType::HUD_NORMAL_PHYSICDAMAGE,
+                                 fresh < longNumbers ? value + 100 * (1 + numbersAdded % 9) : value);
         }
-        const Vector3 at = units[static_cast<std::size_t>(frame) % units.size()]->position();
-        HUDNumberRender::Instance().AddHudNumber({at.x, at.y}, HUDNumberRenderType::HUD_NORMAL_PHYSICDAMAGE,
-                                                 100 + frame % 900);
+        liveQuads = std::max(liveQuads, HUDVertex::s_nVertexID() - HUDVertex::s_nInvalidCount());
         Step();
+        int drawn = 0;
+        for (const HUDMesh* mesh : numbers.m_MeshRender.m_ValidList) drawn += mesh->SpriteNumb();
+        numberQuads = std::max(numberQuads, drawn);
     }
 
     std::vector<Ref<Transform>> units;
+    std::vector<Vector3> places;
     int frame = 0;
+    int numbersAdded = 0;
+    /// The most quads held at once so far, which is as many as the pool has had to make.
+    int liveQuads = 0;
+    /// The most quads that the numbers' meshes have drawn so far: the size that their buffers have had to take.
+    int numberQuads = 0;
 };
 
-TEST_F(HUDFrameTest, AWarmFrameAllocatesNothing) {
-    if (!Testing::AllocationCounter::Possible()) GTEST_SKIP() << "allocations are counted by a sanitizer's allocator";
-    for (int warm = 0; warm < 180; ++warm) BattleFrame();
-    const int quadsMade = HUDVertex::s_nVertexID();
+// As large as the battle that the HUD's benchmark plays: a thousand moving plates and two thousand numbers. Once the
+// battle is warm, two longer numbers a frame make the numbers' quads reach new highs, a few at a time, as they do
+// when a battle runs on.
+TEST_F(HUDFrameTest, AWarmFrameOfALargeBattleAllocatesNothing) {
+    AddUnits(994);
+    for (int warm = 0; warm < 120; ++warm) BattleFrame();
+    const int highBefore = numberQuads;
 
     long allocations = 0;
     {
         const Testing::AllocationCounter counter;
-        for (int counted = 0; counted < 120; ++counted) BattleFrame();
+        for (int counted = 0; counted < 60; ++counted) BattleFrame(2);
         allocations = counter.count();
     }
     EXPECT_EQ(allocations, 0);
-    EXPECT_EQ(HUDVertex::s_nVertexID(), quadsMade) << "the expired numbers' quads are used again";
+    EXPECT_GT(numberQuads, highBefore + 50) << "the numbers' quads reached new highs while allocations were counted";
+    EXPECT_GE(liveQuads, 50000) << "the battle has the benchmark's size";
+    EXPECT_EQ(HUDVertex::s_nVertexID(), liveQuads) << "the expired numbers' quads are used again";
 }
 
 TEST_F(HUDFrameTest, DrawsFollowTheAtlasesNotTheTitles) {

@@ -8,12 +8,11 @@ namespace Testing {
 /// sanitizer's allocator, which stands in for the C library's.
 std::size_t HeapInUse();
 
-/// Counts the allocations of every thread while it lives, through the hooks of a sanitizer's allocator; without one
-/// there is nothing to count with, and `Possible` says so. One at a time.
+/// Counts the calls into the heap's allocator (malloc and all its kin, and so every `new`) on every thread while it
+/// lives, in any build: through the hooks of a sanitizer's allocator, or else through allocation functions of the
+/// program's own that stand in front of the C library's. One at a time.
 class AllocationCounter {
 public:
-    static bool Possible();
-
     AllocationCounter();
     AllocationCounter(const AllocationCounter&) = delete;
     ~AllocationCounter();

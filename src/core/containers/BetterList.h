@@ -6,6 +6,7 @@
 
 #include "core/containers/Slots.h"
 #include "platform/base/Delegate.h"
+#include "platform/base/Storage.h"
 
 /// A growable array whose slots and count are public, so that hot code can fill the buffer and hand it on as it is.
 /// It doubles from 32 slots and keeps its buffer when cleared. An index outside the buffer throws.
@@ -44,11 +45,12 @@ public:
     auto end() const { return begin() + checkedSize(); }
     Enumerator GetEnumerator() const { return Enumerator(*this); }
 
-    /// Grows the buffer to exactly that many slots, unless it has them.
+    /// Grows the buffer to exactly that many slots, unless it has them. Its memory grows ahead, so that a list
+    /// made ready for slowly rising sizes allocates a few times, not at each new size.
     void PreAllocate(int nSize) {
         if (nSize <= capacity()) return;
         if (size <= 0) buffer.clear();
-        buffer.reserve(nSize);
+        Platform::ReserveGrowing(buffer, static_cast<std::size_t>(nSize));
         buffer.resize(nSize);
     }
 

@@ -5,13 +5,14 @@
 #include <vector>
 
 #include "platform/backend/Backend.h"
+#include "platform/base/Storage.h"
 #include "platform/graphics/RenderDevice.h"
 
 namespace Platform {
 namespace {
 
 /// Takes the bytes as a driver would, so that a benchmark pays for what it uploads: a buffer a channel, and only the
-/// channels that changed.
+/// channels that changed, into memory that it keeps from frame to frame.
 class MemoryCopy final : public DeviceCopy {
 public:
     std::size_t Upload(const Mesh& mesh) {
@@ -39,7 +40,7 @@ private:
     template <class Value>
     static std::size_t Take(std::vector<std::byte>& buffer, std::span<const Value> values) {
         const auto bytes = std::as_bytes(values);
-        buffer.assign(bytes.begin(), bytes.end());
+        AssignGrowing(buffer, bytes);
         return bytes.size();
     }
 

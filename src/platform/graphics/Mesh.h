@@ -6,12 +6,14 @@
 #include <vector>
 
 #include "platform/base/Math.h"
+#include "platform/base/Storage.h"
 #include "platform/graphics/DeviceResource.h"
 
 namespace Platform {
 
-/// Triangles, seen from both sides. Each setter copies its values, and allocates only beyond the largest size so far.
-/// A channel with fewer values than there are positions counts as absent: coordinates are then 0 and colours white.
+/// Triangles, seen from both sides. Each setter copies its values, into memory that grows ahead of the largest size so
+/// far. A channel with fewer values than there are positions counts as absent: coordinates are then 0 and colours
+/// white.
 class Mesh final : public DeviceResource {
 public:
     /// The channels as bits, so that a device copy takes only those that changed.
@@ -72,7 +74,7 @@ public:
 private:
     template <class T>
     void Set(std::vector<T>& channel, std::span<const T> values, Channel bit) {
-        channel.assign(values.begin(), values.end());
+        AssignGrowing(channel, values);
         Changed(bit);
     }
 
