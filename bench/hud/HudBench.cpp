@@ -1,11 +1,16 @@
 // The HUD's whole work in a frame, on the display-less device, which copies every upload as a driver would:
-// 1,000 head titles (an outlined name of 8 characters and a health bar) and 2,000 live damage numbers.
+// 1,000 head titles (an outlined name of 8 characters and a health bar) and 2,000 live damage numbers, as many
+// expiring in each frame as come anew.
 //
-// "hud.moving" moves every unit in every frame and replaces the numbers as they expire; "hud.resting" shows the
-// titles alone, at rest. The peer is Dear ImGui's ImDrawList::AddImage, emitting the same number of quads as the HUD
-// holds and copying its vertex and index buffers, as an upload would. "hud.tenfold" sets the moving frame against
-// sixteen moving frames of a battle with a tenth of the titles and numbers: at most 1 when ten times the titles cost
-// at most sixteen times the time.
+// "hud.moving" moves every unit in every frame; "hud.resting" shows the titles alone, at rest. The peer is Dear
+// ImGui's ImDrawList::AddImage, emitting as many quads as the HUD holds in that state, each side counting them for
+// itself, and copying its vertex and index buffers, as an upload would. ImGui is immediate-mode and builds every frame
+// anew, so "hud.resting" shows what skipping unchanged frames saves, no more. "hud.tenfold" sets the moving frame
+// against sixteen moving frames of a battle with a tenth of the titles and numbers: at most 1 when ten times the
+// titles cost at most sixteen times the time; "hud.tenfold.plain" sets it against ten of them.
+//
+// Outside the timed part each side checks its last frame: our meshes hold every quad where it is, each non-empty mesh
+// is one draw, and a warm frame allocates nothing; the peer's commands index every quad's own four vertices.
 
 #include <cstdio>
 #include <cstdlib>
@@ -15,6 +20,7 @@
 #include <vector>
 
 #include <benchmark/benchmark.h>
+#include <fmt/core.h>
 #include <imgui.h>
 #include <imgui_internal.h>
 
@@ -34,6 +40,7 @@
 #include "platform/graphics/RenderDevice.h"
 #include "platform/scene/SceneObject.h"
 #include "serialization/CSerialize.h"
+#include "support/HeapMeter.h"
 
 namespace {
 
@@ -132,12 +139,13 @@ public:
             m_units[i]->localPosition.x = m_places[i].x + 0.2f * std::sin(t * 3 + static_cast<float>(i));
     }
 
-    /// Keeps two numbers a unit on screen, adding as many as expired.
+    /// Keeps two numbers a unit on screen, adding as many as expired. They come over the first second, a sixtieth
+    /// of them a frame, so that their ages spread and some expire in every frame.
     void TopUpNumbers() {
         int live = 0;
         for (const HUDNumberEntry* entry = HUDNumberRender::Instance().m_ValidList; entry; entry = entry->m_pNext)
             ++live;
-        for (; live < 2 * m_titles; ++live) {
+        for (int fresh = 0; live < 2 * m_titles && fresh <= 2 * m_titles / 60; ++live, ++fresh) {
             const Vector3 at = m_places[static_cast<std::size_t>(m_next++ % m_titles)];
             HUDNumberRender::Instance().AddHudNumber({at.x, at.y}, HUDNumberRenderType::HUD_NORMAL_PHYSICDAMAGE,
                                                      1000 + m_next * 37 % 98000);
@@ -222,35 +230,116 @@ void MoveAndFrame(Battle& battle) {
     battle.Frame();
 }
 
-/// The quads that the HUD held in the last measured frame of each row, for the peer.
-int s_movingQuads = 0;
-int s_restingQuads = 0;
+/// Two seconds of battle, in which the numbers reach their full count and their ages spread.
+void WarmMoving(Battle& battle) {
+    for (int warm = 0; warm < 120; ++warm) MoveAndFrame(battle);
+}
+
+/// Three seconds without movement put every title into the batcher of titles at rest; a fourth makes sure.
+void WarmResting(Battle& battle) {
+    battle.HideNumbers();
+    for (int warm = 0; warm < 240; ++warm) battle.Frame();
+}
+
+/// Where a quad's corner lies on screen from its anchor, as the HUD shaders take it.
+Vector2 CornerOffset(const HUDVertex& v, Vector2 corner) {
+    const Vector2 scale = Vector2(*HUDMesh::s_fCameraScaleX, *HUDMesh::s_fCameraScaleY) * v.Scale;
+    return (corner + v.Offset) * scale + v.Move;
+}
+
+/// The first way in which a mesh set's engine meshes differ from its quads, or nothing; counts its drawn meshes.
+std::string CheckMeshes(const HUDRender& set, int& drawn) {
+    for (const HUDMesh* mesh : set.m_ValidList) {
+        const int quads = mesh->SpriteNumb();
+        if (quads == 0) continue;
+        ++drawn;
+        if (!mesh->m_Mesh || mesh->m_Mesh->vertexCount() < 4 * quads) return "a mesh holds fewer vertices than quads";
+        const auto positions = mesh->m_Mesh->positions();
+        const auto offsets = mesh->m_Mesh->uv2();
+        const auto uvs = mesh->m_Mesh->uv();
+        for (int i = 0; i < quads; ++i) {
+            const HUDVertex& v = *mesh->m_SpriteVertex[i];
+            const std::size_t at = 4 * static_cast<std::size_t>(i);
+            const Vector2 corners[] = {v.vecRU, v.vecRD, v.vecLD, v.vecLU};
+            const Vector2 uv[] = {v.uvRU, v.uvRD, v.uvLD, v.uvLU};
+            for (std::size_t k = 0; k < 4; ++k) {
+                if (positions[at + k] != v.WorldPos) return fmt::format("quad {} is not at its anchor", i);
+                if (glm::distance(offsets[at + k], CornerOffset(v, corners[k])) > 1e-3f)
+                    return fmt::format("quad {} has a corner out of place", i);
+                if (uvs[at + k] != uv[k]) return fmt::format("quad {} shows another part of its atlas", i);
+            }
+        }
+    }
+    return {};
+}
+
+/// Checks the HUD's last frame: the meshes as the quads say, one draw a mesh with quads, and no allocation.
+void CheckOurFrame(benchmark::State& state, long allocations) {
+    auto& titles = HUDTitleInfo::HUDTitleRender::Instance();
+    int drawn = 0;
+    std::string fault;
+    for (const HUDRender* set : {&titles.m_DynamicBatcher.m_MeshRender, &titles.m_StaticBatcher.m_MeshRender,
+                                 &HUDNumberRender::Instance().m_MeshRender}) {
+        if (fault.empty()) fault = CheckMeshes(*set, drawn);
+    }
+    if (fault.empty() && Battle::Stats().drawCalls != drawn)
+        fault = fmt::format("{} draws for {} meshes with quads", Battle::Stats().drawCalls, drawn);
+    const double perFrame = static_cast<double>(allocations) / static_cast<double>(state.iterations());
+    if (fault.empty() && allocations > 0) fault = fmt::format("a warm frame allocated, {:.3g} times a frame", perFrame);
+    state.counters["quads"] = Battle::LiveQuads();
+    state.counters["draws"] = Battle::Stats().drawCalls;
+    state.counters["uploadMiB"] = static_cast<double>(Battle::Stats().uploadedBytes) / (1 << 20);
+    state.counters["allocsPerFrame"] = perFrame;
+    if (!fault.empty()) state.SkipWithError(fault.c_str());
+}
+
+/// Runs the timed frames, counting their allocations, and checks the last.
+template <class Step>
+void TimeOurFrames(benchmark::State& state, Step&& step) {
+    long allocations = 0;
+    {
+        const Testing::AllocationCounter counter;
+        for (auto _ : state) step();
+        allocations = counter.count();
+    }
+    CheckOurFrame(state, allocations);
+}
 
 void MovingOurs(benchmark::State& state) {
     Battle& battle = TheBattle();
-    for (int warm = 0; warm < 120; ++warm) MoveAndFrame(battle);
-    for (auto _ : state) MoveAndFrame(battle);
-    s_movingQuads = Battle::LiveQuads();
-    state.counters["quads"] = s_movingQuads;
-    state.counters["draws"] = Battle::Stats().drawCalls;
-    state.counters["uploadMiB"] = static_cast<double>(Battle::Stats().uploadedBytes) / (1 << 20);
+    WarmMoving(battle);
+    TimeOurFrames(state, [&] { MoveAndFrame(battle); });
 }
 
 void RestingOurs(benchmark::State& state) {
     Battle& battle = TheBattle();
-    battle.HideNumbers();
-    // Three seconds without movement put every title into the batcher of titles at rest.
-    for (int warm = 0; warm < 240; ++warm) battle.Frame();
-    for (auto _ : state) battle.Frame();
-    s_restingQuads = Battle::LiveQuads();
-    state.counters["quads"] = s_restingQuads;
-    state.counters["draws"] = Battle::Stats().drawCalls;
+    WarmResting(battle);
+    TimeOurFrames(state, [&] { battle.Frame(); });
+    if (Battle::Stats().uploads != 0 && !state.error_occurred()) state.SkipWithError("a frame at rest uploaded");
     state.counters["uploads"] = Battle::Stats().uploads;
 }
 
+/// The first quad whose indices do not pick its own four vertices, or nothing.
+std::string CheckPeer(const ImDrawList& list, int quads) {
+    if (list.VtxBuffer.Size != 4 * quads || list.IdxBuffer.Size != 6 * quads)
+        return fmt::format("{} vertices and {} indices for {} quads", list.VtxBuffer.Size, list.IdxBuffer.Size, quads);
+    int covered = 0;
+    for (const ImDrawCmd& command : list.CmdBuffer) {
+        if (command.IdxOffset != static_cast<unsigned>(covered)) return "the commands leave out indices";
+        for (unsigned k = command.IdxOffset; k < command.IdxOffset + command.ElemCount; ++k) {
+            const unsigned vertex = command.VtxOffset + list.IdxBuffer[static_cast<int>(k)];
+            if (vertex / 4 != k / 6) return fmt::format("quad {} picks vertex {}", k / 6, vertex);
+        }
+        covered += static_cast<int>(command.ElemCount);
+    }
+    return covered == list.IdxBuffer.Size ? std::string() : "the commands leave out indices";
+}
+
 /// As many images as the HUD had quads, each with its own place, and the buffers copied out.
-void Peer(benchmark::State& state, const int& quads) {
+void Peer(benchmark::State& state, int quads) {
     ImDrawListSharedData shared;
+    // Past 65,536 vertices, 16-bit indices need a command with its own vertex offset.
+    shared.InitialFlags = ImDrawListFlags_AllowVtxOffset;
     ImDrawList list(&shared);
     std::vector<ImDrawVert> vertices;
     std::vector<ImDrawIdx> indices;
@@ -271,29 +360,40 @@ void Peer(benchmark::State& state, const int& quads) {
         benchmark::DoNotOptimize(vertices.data());
         benchmark::DoNotOptimize(indices.data());
     }
+    int draws = 0;
+    for (const ImDrawCmd& command : list.CmdBuffer) draws += command.ElemCount > 0 ? 1 : 0;
     state.counters["quads"] = quads;
+    state.counters["draws"] = draws;
+    if (const std::string fault = CheckPeer(list, quads); !fault.empty()) state.SkipWithError(fault.c_str());
 }
 
 void MovingPeer(benchmark::State& state) {
-    Peer(state, s_movingQuads);
+    Battle& battle = TheBattle();
+    WarmMoving(battle);
+    Peer(state, Battle::LiveQuads());
 }
 
 void RestingPeer(benchmark::State& state) {
-    Peer(state, s_restingQuads);
+    Battle& battle = TheBattle();
+    WarmResting(battle);
+    Peer(state, Battle::LiveQuads());
 }
 
 void TenfoldOurs(benchmark::State& state) {
     Battle& battle = TheBattle();
-    for (int warm = 0; warm < 120; ++warm) MoveAndFrame(battle);
-    for (auto _ : state) MoveAndFrame(battle);
+    WarmMoving(battle);
+    TimeOurFrames(state, [&] { MoveAndFrame(battle); });
 }
 
 void TenfoldPeer(benchmark::State& state) {
+    constexpr int kFrames = 16;
     Battle& battle = TheBattle(kTitles / 10);
-    for (int warm = 0; warm < 120; ++warm) MoveAndFrame(battle);
-    for (auto _ : state) {
-        for (int frame = 0; frame < 16; ++frame) MoveAndFrame(battle);
-    }
+    WarmMoving(battle);
+    TimeOurFrames(state, [&] {
+        for (int frame = 0; frame < kFrames; ++frame) MoveAndFrame(battle);
+    });
+    state.counters["allocsPerFrame"] /= kFrames;
+    state.counters["plain"] = 10.0 / kFrames;
 }
 
 }  // namespace
