@@ -1,6 +1,12 @@
 // 100,000 records shaped like the sprite record of the atlas configuration, written and read in the binary format
-// beside cereal's binary archive, and in the text format beside nlohmann-json.
+// beside cereal's binary archive, and in the text format beside nlohmann-json. Our text format is positional, each
+// value under its name in the order written; the peer builds a JSON tree and looks each value up by its key.
+//
+// Outside the timed part, each side checks its last round: what was written reads back as the records, and what
+// was read equals them. A side whose records differ fails its row.
 
+#include <algorithm>
+#include <optional>
 #include <sstream>
 #include <streambuf>
 
@@ -66,6 +72,8 @@ struct Sprite {
         ar(name, outer.x, outer.y, outer.width, outer.height, inner.x, inner.y, inner.width, inner.height, rotated,
            paddingLeft, paddingRight, paddingTop, paddingBottom, atlasName, nameId, atlasId);
     }
+
+    bool operator==(const Sprite&) const = default;
 };
 
 std::vector<Sprite> Sprites() {
@@ -105,6 +113,17 @@ Rect RectOf(const nlohmann::json& json) {
     return {json[0].get<float>(), json[1].get<float>(), json[2].get<float>(), json[3].get<float>()};
 }
 
+/// Fails the row unless the records came back as they were.
+void Check(benchmark::State& state, const std::vector<Sprite>& got, const std::vector<Sprite>& want) {
+    if (got.size() != want.size()) {
+        state.SkipWithError(fmt::format("{} records came back of {}", got.size(), want.size()).c_str());
+        return;
+    }
+    const auto [differs, _] = std::ranges::mismatch(got, want);
+    if (differs != got.end())
+        state.SkipWithError(fmt::format("record {} came back otherwise", differs - got.begin()).c_str());
+}
+
 std::string PeerText(const std::vector<Sprite>& sprites) {
     nlohmann::json all = nlohmann::json::array();
     for (const Sprite& sprite : sprites) {
@@ -123,6 +142,33 @@ std::string PeerText(const std::vector<Sprite>& sprites) {
     return nlohmann::json{{"AllSprite", std::move(all)}}.dump();
 }
 
+std::vector<Sprite> ReadOurText(std::string_view text) {
+    std::vector<Sprite> loaded;
+    SerializeText ar(SerializeType::read, Platform::AsBytes(text));
+    ar.SerializeArray("AllSprite", loaded, SerializeSprite);
+    return loaded;
+}
+
+std::vector<Sprite> ReadPeerText(std::string_view text) {
+    const nlohmann::json all = nlohmann::json::parse(text);
+    std::vector<Sprite> loaded;
+    loaded.reserve(all["AllSprite"].size());
+    for (const nlohmann::json& json : all["AllSprite"]) {
+        loaded.push_back({.name = json["name"].get<std::string>(),
+                          .outer = RectOf(json["outer"]),
+                          .inner = RectOf(json["inner"]),
+                          .rotated = json["rotated"].get<bool>(),
+                          .paddingLeft = json["paddingLeft"].get<float>(),
+                          .paddingRight = json["paddingRight"].get<float>(),
+                          .paddingTop = json["paddingTop"].get<float>(),
+                          .paddingBottom = json["paddingBottom"].get<float>(),
+                          .atlasName = json["AtlasName"].get<std::string>(),
+                          .nameId = json["NameID"].get<int>(),
+                          .atlasId = json["AtlasID"].get<int>()});
+    }
+    return loaded;
+}
+
 /// Reads bytes where they lie, as our reader does.
 class MemoryBuffer : public std::streambuf {
 public:
@@ -132,25 +178,56 @@ public:
     }
 };
 
+std::vector<Sprite> ReadOurBinary(Platform::ByteView bytes) {
+    std::vector<Sprite> loaded;
+    CSerialize ar(SerializeType::read, bytes);
+    ar.SerializeStructArray(loaded);
+    return loaded;
+}
+
+std::vector<Sprite> ReadPeerBinary(std::string_view bytes) {
+    std::vector<Sprite> loaded;
+    MemoryBuffer buffer(bytes);
+    std::istream in(&buffer);
+    cereal::BinaryInputArchive ar(in);
+    ar(loaded);
+    return loaded;
+}
+
+std::string PeerBinary(const std::vector<Sprite>& sprites) {
+    std::ostringstream out;
+    {
+        cereal::BinaryOutputArchive ar(out);
+        ar(sprites);
+    }
+    return std::move(out).str();
+}
+
+// Each loop keeps its last round's output, which the one before it frees at the same place as it always did.
+
 void BinaryWriteOurs(benchmark::State& state) {
     std::vector<Sprite> sprites = Sprites();
+    std::optional<CSerialize> last;
     for (auto _ : state) {
-        CSerialize ar(SerializeType::write);
-        ar.SerializeStructArray(sprites);
-        benchmark::DoNotOptimize(ar.written().data());
+        last.emplace(SerializeType::write);
+        last->SerializeStructArray(sprites);
+        benchmark::DoNotOptimize(last->written().data());
     }
+    if (last) Check(state, ReadOurBinary(last->written()), Sprites());
 }
 
 void BinaryWritePeer(benchmark::State& state) {
     const std::vector<Sprite> sprites = Sprites();
+    std::optional<std::ostringstream> last;
     for (auto _ : state) {
-        std::ostringstream out;
+        last.emplace();
         {
-            cereal::BinaryOutputArchive ar(out);
+            cereal::BinaryOutputArchive ar(*last);
             ar(sprites);
         }
-        benchmark::DoNotOptimize(out.view().data());
+        benchmark::DoNotOptimize(last->view().data());
     }
+    if (last) Check(state, ReadPeerBinary(last->view()), sprites);
 }
 
 void BinaryReadOurs(benchmark::State& state) {
@@ -158,21 +235,21 @@ void BinaryReadOurs(benchmark::State& state) {
     CSerialize writer(SerializeType::write);
     writer.SerializeStructArray(sprites);
     const Platform::Bytes bytes(writer.written().begin(), writer.written().end());
+    std::vector<Sprite> last;
     for (auto _ : state) {
         std::vector<Sprite> loaded;
         CSerialize ar(SerializeType::read, bytes);
         ar.SerializeStructArray(loaded);
         benchmark::DoNotOptimize(loaded.data());
+        last = std::move(loaded);
     }
+    Check(state, last, sprites);
 }
 
 void BinaryReadPeer(benchmark::State& state) {
-    std::ostringstream out;
-    {
-        cereal::BinaryOutputArchive ar(out);
-        ar(Sprites());
-    }
-    const std::string bytes = out.str();
+    const std::vector<Sprite> sprites = Sprites();
+    const std::string bytes = PeerBinary(sprites);
+    std::vector<Sprite> last;
     for (auto _ : state) {
         std::vector<Sprite> loaded;
         MemoryBuffer buffer(bytes);
@@ -180,55 +257,55 @@ void BinaryReadPeer(benchmark::State& state) {
         cereal::BinaryInputArchive ar(in);
         ar(loaded);
         benchmark::DoNotOptimize(loaded.data());
+        last = std::move(loaded);
     }
+    Check(state, last, sprites);
 }
 
 void TextWriteOurs(benchmark::State& state) {
     std::vector<Sprite> sprites = Sprites();
+    std::optional<SerializeText> last;
     for (auto _ : state) {
-        SerializeText ar(SerializeType::write);
-        ar.SerializeArray("AllSprite", sprites, SerializeSprite);
-        benchmark::DoNotOptimize(ar.written().data());
+        last.emplace(SerializeType::write);
+        last->SerializeArray("AllSprite", sprites, SerializeSprite);
+        benchmark::DoNotOptimize(last->written().data());
     }
+    if (last) Check(state, ReadOurText(Platform::AsText(last->written())), Sprites());
 }
 
 void TextWritePeer(benchmark::State& state) {
     const std::vector<Sprite> sprites = Sprites();
-    for (auto _ : state) benchmark::DoNotOptimize(PeerText(sprites).data());
+    std::string last;
+    for (auto _ : state) {
+        std::string text = PeerText(sprites);
+        benchmark::DoNotOptimize(text.data());
+        last = std::move(text);
+    }
+    Check(state, ReadPeerText(last), sprites);
 }
 
 void TextReadOurs(benchmark::State& state) {
     std::vector<Sprite> sprites = Sprites();
     const std::string text = OurText(sprites);
+    std::vector<Sprite> last;
     for (auto _ : state) {
-        std::vector<Sprite> loaded;
-        SerializeText ar(SerializeType::read, Platform::AsBytes(text));
-        ar.SerializeArray("AllSprite", loaded, SerializeSprite);
+        std::vector<Sprite> loaded = ReadOurText(text);
         benchmark::DoNotOptimize(loaded.data());
+        last = std::move(loaded);
     }
+    Check(state, last, Sprites());
 }
 
 void TextReadPeer(benchmark::State& state) {
-    const std::string text = PeerText(Sprites());
+    const std::vector<Sprite> sprites = Sprites();
+    const std::string text = PeerText(sprites);
+    std::vector<Sprite> last;
     for (auto _ : state) {
-        const nlohmann::json all = nlohmann::json::parse(text);
-        std::vector<Sprite> loaded;
-        loaded.reserve(all["AllSprite"].size());
-        for (const nlohmann::json& json : all["AllSprite"]) {
-            loaded.push_back({.name = json["name"].get<std::string>(),
-                              .outer = RectOf(json["outer"]),
-                              .inner = RectOf(json["inner"]),
-                              .rotated = json["rotated"].get<bool>(),
-                              .paddingLeft = json["paddingLeft"].get<float>(),
-                              .paddingRight = json["paddingRight"].get<float>(),
-                              .paddingTop = json["paddingTop"].get<float>(),
-                              .paddingBottom = json["paddingBottom"].get<float>(),
-                              .atlasName = json["AtlasName"].get<std::string>(),
-                              .nameId = json["NameID"].get<int>(),
-                              .atlasId = json["AtlasID"].get<int>()});
-        }
+        std::vector<Sprite> loaded = ReadPeerText(text);
         benchmark::DoNotOptimize(loaded.data());
+        last = std::move(loaded);
     }
+    Check(state, last, sprites);
 }
 
 BENCHMARK(BinaryWriteOurs)->Name("binary.write/ours")->Unit(benchmark::kMillisecond);

@@ -4,12 +4,16 @@
 //
 // update.large: one bundle of 128 MiB, the same way. Beside the rows, each prints to stderr the main thread's work
 // in the frames of the download, run at 120 frames a second, and how far the resident memory rose meanwhile.
+//
+// Outside the timed part, each side's files are hashed with openssl (the peer's were, in its timed part) and
+// every bundle of the manifest must be there under its own digest.
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <random>
 #include <thread>
@@ -136,6 +140,28 @@ private:
     std::optional<Engine> m_engine;
 };
 
+/// The command that hashes every bundle of a folder, writing a line "<digest> *<path>" a file.
+std::string HashCommand(const fs::path& folder, const fs::path& digests) {
+    return fmt::format("openssl dgst -sha256 -r '{}'/*.bundle >'{}'", folder.string(), digests.string());
+}
+
+/// What is wrong with the digests that HashCommand wrote, for the bundles of the manifest; nothing when every bundle
+/// is there under its own digest.
+std::string CheckDigests(const fs::path& digests, const Manifest& manifest) {
+    std::map<std::string, std::string> found;
+    std::ifstream lines(digests);
+    for (std::string digest, path; lines >> digest && std::getline(lines >> std::ws, path);)
+        found[fs::path(path.substr(path.starts_with('*') ? 1 : 0)).filename().string()] = digest;
+    if (found.size() != manifest.bundles().size())
+        return fmt::format("{} files hashed for {} bundles", found.size(), manifest.bundles().size());
+    for (const BundleInfo& bundle : manifest.bundles()) {
+        const auto file = found.find(bundle.fileName());
+        if (file == found.end()) return bundle.fileName() + " is missing";
+        if (file->second != bundle.sha256) return bundle.fileName() + " has another digest";
+    }
+    return {};
+}
+
 struct FrameReport {
     void Add(std::vector<double> frames) { all.insert(all.end(), frames.begin(), frames.end()); }
 
@@ -159,6 +185,7 @@ void DownloadOurs(benchmark::State& state, Publication& publication, const char*
     std::int64_t rise = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        std::string fault;
         const fs::path data = publication.Folder("ours");
         fs::remove_all(data);
         {
@@ -176,11 +203,23 @@ void DownloadOurs(benchmark::State& state, Publication& publication, const char*
             app.Await(downloader->task());
 
             state.PauseTiming();
-            if (!downloader->succeeded()) state.SkipWithError(downloader->error().c_str());
-            if (downloader->totalCount() != std::ssize(publication.manifest->bundles()))
-                state.SkipWithError("the cache was not empty");
+            const fs::path digests = publication.Folder("ours.digests");
+            if (!downloader->succeeded()) {
+                fault = downloader->error();
+            } else if (downloader->totalCount() != std::ssize(publication.manifest->bundles())) {
+                fault = "the cache was not empty";
+            } else if (std::system(HashCommand(data / "packages/Brume", digests).c_str()) != 0) {
+                fault = "openssl failed";
+            } else {
+                fault = CheckDigests(digests, *publication.manifest);
+            }
             report.Add(app.frames);
             rise = std::max(rise, app.peakResident - before);
+        }
+        // A failed run ends with its timer paused, which may not be resumed.
+        if (!fault.empty()) {
+            state.SkipWithError(fault.c_str());
+            break;
         }
         state.ResumeTiming();
     }
@@ -197,18 +236,23 @@ void DownloadPeer(benchmark::State& state, Publication& publication) {
             lines << "output = \"" << (out / bundle.fileName()).string() << "\"\n";
         }
     }
-    const std::string command = fmt::format(
-        "curl --silent --show-error --no-progress-meter --fail --parallel --parallel-max 10 -K '{0}' && openssl dgst "
-        "-sha256 "
-        "'{1}'/*.bundle "
-        ">/dev/null",
-        config.string(), out.string());
+    const fs::path digests = publication.Folder("peer.digests");
+    const std::string command =
+        fmt::format("curl --silent --show-error --no-progress-meter --fail --parallel --parallel-max 10 -K '{}' && {}",
+                    config.string(), HashCommand(out, digests));
     for (auto _ : state) {
         state.PauseTiming();
         fs::remove_all(out);
         fs::create_directories(out);
         state.ResumeTiming();
-        if (std::system(command.c_str()) != 0) state.SkipWithError("curl or openssl failed");
+        const bool ran = std::system(command.c_str()) == 0;
+        state.PauseTiming();
+        const std::string fault = ran ? CheckDigests(digests, *publication.manifest) : "curl or openssl failed";
+        if (!fault.empty()) {
+            state.SkipWithError(fault.c_str());
+            break;
+        }
+        state.ResumeTiming();
     }
 }
 
