@@ -84,9 +84,10 @@ TEST_F(ContentToolTest, PackingRefusesWhatWouldGoWrong) {
     // A key pair made in the source by mistake: the public half may be published, the private half never.
     Content::MakeKeys(folder / "content/Assets/keys");
     refuses(good, "Assets/keys/signing.pem: holds a private key");
+    // A key pasted into another file, made here so that no private key stands in the repository.
+    const std::string pasted = folder.Read("content/Assets/keys/signing.pem");
     fs::remove(folder / "content/Assets/keys/signing.pem");
-    folder.Write("content/notes.txt",
-                 "the old key:\n-----BEGIN RSA PRIVATE KEY-----\nMIIB\n-----END RSA PRIVATE KEY-----\n");
+    folder.Write("content/notes.txt", "the old key:\n" + pasted);
     refuses(good, "notes.txt: holds a private key");
     EXPECT_FALSE(fs::exists(folder / "cdn"));
 
