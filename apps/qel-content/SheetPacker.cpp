@@ -15,7 +15,6 @@
 #include "platform/base/Files.h"
 #include "platform/base/Text.h"
 #include "platform/graphics/Bitmap.h"
-#include "platform/graphics/ShelfPacker.h"
 #include "qel-content/SourceChecks.h"
 
 namespace Content {
@@ -51,10 +50,34 @@ std::vector<Frame> ReadFrames(const fs::path& folder) {
     return frames;
 }
 
-int ArrangeFrames(std::vector<Frame>& frames, const fs::path& folder) {
-    const auto padded = [](const Frame& frame) {
-        return std::pair(frame.picture.width() + 2 * kPadding, frame.picture.height() + 2 * kPadding);
+namespace {
+
+/// Places the frames, in their order, in rows from the bottom up, and answers whether they all fit into the square.
+/// Each row is as tall as its first frame, and a frame goes into the lowest row that has room for it; since the tallest
+/// come first, every row is tall enough for the frames that follow.
+bool PlaceInRows(const std::vector<Frame*>& order, int side) {
+    struct Row {
+        int y, height, used;
     };
+    std::vector<Row> rows;
+    int top = 0;
+    for (Frame* frame : order) {
+        const int width = frame->picture.width() + 2 * kPadding, height = frame->picture.height() + 2 * kPadding;
+        auto row = std::ranges::find_if(rows, [&](const Row& each) { return each.used + width <= side; });
+        if (row == rows.end()) {
+            if (width > side || top + height > side) return false;
+            row = rows.insert(rows.end(), Row{.y = top, .height = height, .used = 0});
+            top += height;
+        }
+        frame->place = {row->used + kPadding, row->y + kPadding, frame->picture.width(), frame->picture.height()};
+        row->used += width;
+    }
+    return true;
+}
+
+}  // namespace
+
+int ArrangeFrames(std::vector<Frame>& frames, const fs::path& folder) {
     // Tall frames first fill the rows best; the order of equals stays that of the names.
     std::vector<Frame*> order;
     order.reserve(frames.size());
@@ -62,16 +85,7 @@ int ArrangeFrames(std::vector<Frame>& frames, const fs::path& folder) {
     std::ranges::stable_sort(order, std::greater{}, [](const Frame* frame) { return frame->picture.height(); });
 
     for (int side = 1; side <= Bitmap::kLargestSide; side *= 2) {
-        ShelfPacker packer;
-        const bool fits = std::ranges::all_of(order, [&](Frame* frame) {
-            const auto [width, height] = padded(*frame);
-            const auto place = packer.Place(width, height, side, side);
-            if (place)
-                frame->place = {place->x + kPadding, place->y + kPadding, frame->picture.width(),
-                                frame->picture.height()};
-            return place.has_value();
-        });
-        if (fits) return side;
+        if (PlaceInRows(order, side)) return side;
     }
     throw std::runtime_error(fmt::format("{}: the frames do not fit into {} x {} pixels", folder.string(),
                                          Bitmap::kLargestSide, Bitmap::kLargestSide));

@@ -24,8 +24,9 @@ struct Frame {
 /// the order of the names. At least one, and no two of one name.
 std::vector<Frame> ReadFrames(const std::filesystem::path& folder);
 
-/// Places every frame, tallest first with a transparent pixel around each, and answers the side of the smallest
-/// square, a power of two, that holds them.
+/// Places every frame, tallest first with a transparent pixel around each, in rows from the bottom up: a frame goes
+/// into the lowest row that has room for it, and a new row is as tall as its first frame. Answers the side of the
+/// smallest square, a power of two, that these rows fill.
 int ArrangeFrames(std::vector<Frame>& frames, const std::filesystem::path& folder);
 
 /// A folder whose name ends so ("Hero.sheet") holds the frames of one sheet: the images directly in it, such as

@@ -1,8 +1,10 @@
 #include <filesystem>
+#include <random>
 
 #include <fmt/core.h>
 
 #include "platform/graphics/Sprite.h"
+#include "qel-content/SheetPacker.h"
 #include "resources/Pictures.h"
 #include "support/PngFile.h"
 #include "support/ResourceTest.h"
@@ -51,6 +53,52 @@ TEST_F(SpriteSheetPackingTest, AFolderOfFramesIsPublishedAsOneImageWithItsNamedS
         const int size[][2] = {{30, 12}, {7, 20}, {9, 9}};
         EXPECT_TRUE(Holds(texture->bitmap(), area, Pattern(size[i][0], size[i][1], std::uint8_t(i + 1))))
             << sprite->name();
+    }
+}
+
+// Padded to 16 x 16, 16 x 12 and 16 x 8, the first two share the bottom row of a 32 x 32 sheet, and the last goes
+// above them. Rows of one height only, each its own, would need 36 pixels.
+TEST_F(SpriteSheetPackingTest, FramesGoIntoTheLowestRowWithRoomInTheSmallestSquareThatTheRowsFill) {
+    const struct {
+        std::vector<std::pair<int, int>> sizes;
+        int side;
+    } cases[] = {
+        {{{14, 14}, {14, 10}, {14, 6}}, 32},
+        {{{14, 6}, {14, 10}, {14, 14}}, 32},
+        {{{30, 12}, {7, 20}, {9, 9}}, 64},
+        {{{1, 1}}, 4},
+        {{{30, 30}}, 32},
+        {{{31, 30}}, 64},
+        {{{6, 6}, {6, 6}, {6, 6}, {6, 6}}, 16},
+    };
+    for (const auto& [sizes, side] : cases) {
+        std::vector<Content::Frame> frames;
+        for (const auto& [width, height] : sizes) frames.push_back({.picture = Bitmap(width, height)});
+        EXPECT_EQ(Content::ArrangeFrames(frames, "Spark.sheet"), side)
+            << sizes.size() << " frames, the first " << sizes[0].first << " x " << sizes[0].second;
+    }
+}
+
+// On frames of every size the places keep their pixel apart and stay inside the sheet.
+TEST_F(SpriteSheetPackingTest, NoTwoFramesMeetAndAllLieInsideTheSheet) {
+    std::mt19937 random(29);
+    for (int round = 0; round < 200; ++round) {
+        std::vector<Content::Frame> frames(std::uniform_int_distribution(1, 24)(random));
+        for (Content::Frame& frame : frames)
+            frame.picture =
+                Bitmap(std::uniform_int_distribution(1, 40)(random), std::uniform_int_distribution(1, 40)(random));
+        const int side = Content::ArrangeFrames(frames, "Spark.sheet");
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            const PixelRect& a = frames[i].place;
+            ASSERT_EQ(std::pair(a.width, a.height), std::pair(frames[i].picture.width(), frames[i].picture.height()));
+            ASSERT_TRUE(a.x >= 1 && a.y >= 1 && a.x + a.width + 1 <= side && a.y + a.height + 1 <= side) << round;
+            for (std::size_t j = 0; j < i; ++j) {
+                const PixelRect& b = frames[j].place;
+                const bool apart = a.x + a.width + 2 <= b.x || b.x + b.width + 2 <= a.x || a.y + a.height + 2 <= b.y ||
+                                   b.y + b.height + 2 <= a.y;
+                ASSERT_TRUE(apart) << "round " << round << ": frames " << j << " and " << i;
+            }
+        }
     }
 }
 
