@@ -68,7 +68,44 @@ TEST_F(ExamplesTest, TheHeroReadsBackFromBothFormatsAndItsTextIsTheDocumentedOne
     EXPECT_EQ(fromText, aria);
 }
 
-// The manifest on the content page shows what a publication of the example's source holds, but for the digests.
+// What the serialization page says of input that has run out, in each format.
+TEST_F(ExamplesTest, MissingInputKeepsTheFieldInTheBinaryFormatAndIsZeroInTheText) {
+    struct Preset {
+        int number = -1;
+        short small = 9;
+        bool flag = true;
+        Vector3 where{1, 2, 3};
+        std::string name = "old";
+        std::vector<int> counts{4};
+        Rect area{1, 2, 3, 4};
+    };
+    Preset binary;
+    CSerialize reader(SerializeType::read, Bytes{});
+    reader.ReadWriteValue(binary.number);
+    reader.ReadWriteValue(binary.small);
+    reader.ReadWriteValue(binary.flag);
+    reader.ReadWriteValue(binary.where);
+    reader.ReadWriteValue(binary.name);
+    reader.ReadWriteValue(binary.counts);
+    reader.ReadWriteValue(binary.area);
+    EXPECT_EQ(std::tuple(binary.number, binary.small, binary.flag, binary.where),
+              std::tuple(-1, 9, true, Vector3(1, 2, 3)));
+    EXPECT_EQ(std::tuple(binary.name, binary.counts, binary.area), std::tuple("", std::vector<int>{}, Rect{}));
+
+    Preset text;
+    SerializeText textReader(SerializeType::read, Bytes{});
+    textReader.ReadWriteValue("number", text.number);
+    textReader.ReadWriteValue("small", text.small);
+    textReader.ReadWriteValue("flag", text.flag);
+    textReader.ReadWriteValue("where", text.where);
+    textReader.ReadWriteValue("name", text.name);
+    textReader.ReadWriteValue("counts", text.counts);
+    textReader.ReadWriteValue("area", text.area);
+    EXPECT_EQ(std::tuple(text.number, text.small, text.flag, text.where), std::tuple(0, 0, false, Vector3()));
+    EXPECT_EQ(std::tuple(text.name, text.counts, text.area), std::tuple("", std::vector<int>{}, Rect{}));
+}
+
+// The manifest on the content page shows what a publication of the example's source holds, with the digests cut short.
 TEST_F(ExamplesTest, TheExampleSourcePublishesTheDocumentedManifest) {
     Content::MakeKeys(folder / "keys");
     Content::Publish({.source = kExamples / "content",
@@ -91,7 +128,15 @@ TEST_F(ExamplesTest, TheExampleSourcePublishesTheDocumentedManifest) {
                                         [](const auto& bundle) { return bundle["addresses"]; });
     ASSERT_NE(same, published["bundles"].end());
     EXPECT_EQ(membersOf(*same), membersOf(shown));
-    EXPECT_EQ((*same)["tags"], shown["tags"]);
+    for (const char* member : {"size", "crc", "tags"}) EXPECT_EQ((*same)[member], shown[member]) << member;
+    // "9c…cd" stands for a digest that begins with 9c and ends with cd.
+    for (const char* member : {"file", "sha256"}) {
+        const std::string cut = shown[member], whole = (*same)[member];
+        const std::size_t ellipsis = cut.find("…");
+        ASSERT_NE(ellipsis, std::string::npos) << member;
+        EXPECT_TRUE(whole.starts_with(cut.substr(0, ellipsis)) && whole.ends_with(cut.substr(ellipsis + 3)))
+            << member << ": " << whole << " is not " << cut;
+    }
 
     // The code is signed, as package.json asks, and so are the metadata records that pack adds beside it; all go with
     // the code's tag.
