@@ -1,4 +1,5 @@
-// A complete gameplay module on the application framework: a hero fights a slime until it dies.
+// A complete gameplay module on the application framework: a hero fights a slime until it dies. It builds and loads as
+// the starting game's gameplay/HotFixMain.cpp does, in that file's place.
 #include "framework/Framework.h"
 #include "platform/async/Waits.h"
 #include "platform/base/Console.h"
@@ -93,6 +94,15 @@ class BattleScreen : public Platform::Component, public IController {
 
 }  // namespace Arena
 
-extern "C" void StartArena() {
+// The entry point that the launcher calls, once, after the update.
+namespace HotFixCode {
+
+struct HotFixMain {
+    static void Main();
+};
+
+void HotFixMain::Main() {
     Platform::SceneObject::Create("Battle")->AddComponent<Arena::BattleScreen>();
 }
+
+}  // namespace HotFixCode

@@ -88,6 +88,14 @@ TEST(Documents, EveryCodeBlockStandsInTheFileThatItNames) {
                 continue;
             }
             ++examples;
+            // .ci/run takes such a block from its document, finding it by the line before it, and runs it whole.
+            if (block.example == ".ci/run") {
+                const std::string run = ReadText(kSource / block.example);
+                EXPECT_THAT(run, testing::HasSubstr("\"<!-- example: .ci/run -->\""))
+                    << where << ": .ci/run must find the block by its line";
+                EXPECT_THAT(run, testing::HasSubstr(" " + block.document + " ")) << where << ": .ci/run must read it";
+                continue;
+            }
             const std::vector<std::string> shown = Trimmed(block.text),
                                            file = Trimmed(ReadText(kSource / block.example));
             ASSERT_FALSE(shown.empty()) << where;

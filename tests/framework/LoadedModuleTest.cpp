@@ -1,5 +1,8 @@
 #include <dlfcn.h>
 
+#include "launcher/HotFixMgr.h"
+#include "platform/base/Files.h"
+#include "platform/code/CodeModule.h"
 #include "plugin/Plugin.h"
 #include "support/EngineTest.h"
 
@@ -21,9 +24,14 @@ Signature* Load(const char* module, const char* function) {
     return reinterpret_cast<Signature*>(symbol);
 }
 
+// The example is gameplay code: loaded from its bytes and entered as the launcher does it.
 TEST_F(LoadedModuleTest, TheDocumentedExampleRunsAndStartsAfreshInTheNextRun) {
+    const auto arena = Platform::CodeModule::Load("Arena", *Platform::ReadFile(ARENA_MODULE));
+    ASSERT_TRUE(arena) << arena.error();
+    const auto main = (*arena)->FindStaticMethod(QelEngine::HotFixMgr::ENTRY_TYPE, QelEngine::HotFixMgr::ENTRY_METHOD);
+    ASSERT_TRUE(main);
     for (int run = 0; run < 2; ++run) {
-        Load<void()>(ARENA_MODULE, "StartArena")();
+        main();
         StepFrames(2, 0.25);
         EXPECT_THAT(console.TakeInfos(), testing::ElementsAre("slime: 20", "slime: 10"));
         StepFrames(2, 0.25);
