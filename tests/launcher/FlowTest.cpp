@@ -413,6 +413,22 @@ TEST_F(FlowTest, ANewVersionOfTheGameplayCodeIsTheOneThatRuns) {
     EXPECT_EQ(MainBundleRequests(), firstStart + 2);
 }
 
+// With no server at all, each probed server costs half a second, two attempts that fail at once, and the content
+// servers are probed before the first configuration request; then come the 7 seconds of that request's retries.
+TEST_F(FlowTest, WithoutServersTip4ShowsAfterHalfASecondAProbedServerAndTheSevenSecondsOfRetries) {
+    Configure([&](nlohmann::json& channel) {
+        channel["GameUrl"] = server.deadUrl();
+        channel["fallbackGameUrls"] = {server.deadUrl("/second"), server.deadUrl("/third")};
+        channel["fallbackCDN"] = {server.deadUrl("/")};
+    });
+    Start();
+    const double start = clock.Now(), seconds = 3 * 0.5 + 0.5 + 7;
+    StepUntilPrompt(UpdateMgr::kTipRequestFailed);
+    EXPECT_GE(clock.Now() - start, seconds);
+    EXPECT_LT(clock.Now() - start, seconds + 1);
+    console.TakeErrors();
+}
+
 using RestartTest = Testing::EngineTest;
 
 TEST_F(RestartTest, OnAndroidTheAppStartsItsOwnLaunchIntentAndEnds) {
