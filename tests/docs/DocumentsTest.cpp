@@ -1,5 +1,6 @@
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <gmock/gmock.h>
@@ -104,6 +105,22 @@ TEST(Documents, EveryCodeBlockStandsInTheFileThatItNames) {
         }
     }
     EXPECT_GT(examples, 0);
+}
+
+// What the architecture's Tests section says of tests/: a folder for each of src/ above the platform, four of the
+// platform's at the top, tests/platform for the others, and the folders beside them. Nothing else.
+TEST(Documents, TheTestFoldersAreThoseThatTheArchitectureNames) {
+    std::set<std::string> expected{"platform", "apps", "docs", "system", "fuzz", "support"};
+    for (const auto& entry : fs::directory_iterator(kSource / "src"))
+        if (entry.is_directory() && entry.path().filename() != "platform") expected.insert(entry.path().filename());
+    for (const char* own : {"assets", "backend", "packages", "ui"}) {
+        EXPECT_TRUE(fs::is_directory(kSource / "src/platform" / own)) << own;
+        expected.insert(own);
+    }
+    std::set<std::string> folders;
+    for (const auto& entry : fs::directory_iterator(kSource / "tests"))
+        if (entry.is_directory()) folders.insert(entry.path().filename());
+    EXPECT_EQ(folders, expected);
 }
 
 }  // namespace
