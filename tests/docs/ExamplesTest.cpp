@@ -2,6 +2,9 @@
 
 #include "Hero.h"
 #include "launcher/GameConfigFile.h"
+#include "platform/assets/AssetStore.h"
+#include "platform/assets/Json.h"
+#include "platform/assets/SceneAsset.h"
 #include "platform/base/Files.h"
 #include "platform/device/Preferences.h"
 #include "qel-content/Publisher.h"
@@ -149,6 +152,54 @@ TEST_F(ExamplesTest, TheExampleSourcePublishesTheDocumentedManifest) {
         ASSERT_NE(bundle, published["bundles"].end());
         EXPECT_EQ((*bundle)["tags"], nlohmann::json{"main"});
     }
+}
+
+// What the content page says that pack checks, and what it leaves to the app: the types and members of authored files,
+// which the gameplay code may add to, and text assets, .json ones included.
+TEST_F(ExamplesTest, PackRefusesBrokenJsonAndMissingReferencesAndLeavesTypesAndTextToTheApp) {
+    Content::MakeKeys(folder / "keys");
+    const std::string deep = std::string(513, '[') + std::string(513, ']');
+    const auto publish = [&](const std::string& address, const std::string& content) {
+        const TempFolder source;
+        source.Write("Assets/ResOnline/" + address, content);
+        return Attempt([&] { Content::Publish({.source = source.path(), .version = "1", .folder = folder / "cdn"}); });
+    };
+    const std::pair<std::string, std::string> refused[][2] = {
+        {{"Deep.scene", deep}, {"Deep.scene", "nested deeper than 512 levels"}},
+        {{"Trailing.prefab", "{} {}"}, {"Trailing.prefab", "line 1, column 4"}},
+        {{"Icon.asset", R"({"type": "Tip", "icon": {"asset": "Assets/ResOnline/None.png"}})"},
+         {"Icon.asset", "refers to Assets/ResOnline/None.png, which is missing"}},
+        {{"Plain.mat", "{\"shader\": "}, {"Plain.mat", "line 1"}},
+    };
+    for (const auto& [file, complaint] : refused) {
+        const Result<> published = publish(file.first, file.second);
+        ASSERT_FALSE(published) << file.first;
+        EXPECT_THAT(published.error(), testing::AllOf(HasSubstr(complaint.first), HasSubstr(complaint.second)));
+    }
+
+    const std::pair<std::string, std::string> left[] = {
+        {"Deep.json", deep},
+        {"Trailing.json", "{} trailing"},
+        {"Typo.scene", R"({"objects": [{"components": [{"type": "Camera", "typo": 1}]}]})"},
+        {"Unknown.asset", R"({"type": "NoSuchType"})"},
+        {"NoShader.mat", R"({"color": [1, 0, 0, 1]})"},
+    };
+    for (const auto& [address, content] : left) EXPECT_TRUE(publish(address, content)) << address;
+
+    // The app refuses the authored ones when it loads them, with a line that names the file and the member.
+    const TempFolder source;
+    for (const auto& [address, content] : left) source.Write(address, content);
+    const auto store = Make<AssetStore>(std::make_shared<FolderSource>(source.path()));
+    const auto scene = store->Load<SceneAsset>("Typo.scene");
+    ASSERT_TRUE(scene);
+    const auto opened = scene->Open(SceneMode::Additive);
+    ASSERT_FALSE(opened);
+    EXPECT_THAT(opened.error(), HasSubstr("Typo.scene: objects[0].components[0].typo"));
+    EXPECT_FALSE(store->Load("Unknown.asset"));
+    EXPECT_FALSE(store->Load("NoShader.mat"));
+    EXPECT_THAT(console.TakeErrors(),
+                testing::ElementsAre(HasSubstr("Unknown.asset: type must be a known type"),
+                                     HasSubstr(R"(NoShader.mat: the file needs the member "shader")")));
 }
 
 TEST_F(ExamplesTest, TheDocumentedPreferencesAreReadFromTheDataFolder) {
