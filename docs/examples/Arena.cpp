@@ -3,6 +3,8 @@
 #include "framework/Framework.h"
 #include "platform/async/Waits.h"
 #include "platform/base/Console.h"
+#include "platform/base/Files.h"
+#include "platform/device/Device.h"
 
 using namespace Mosk::Framework;
 using Platform::Console::Info;
@@ -89,6 +91,13 @@ class BattleScreen : public Platform::Component, public IController {
         UnRegisterWhenGameObjectDestroyed(GetModel<IEnemyModel>()->health().RegisterWithInitValue(showHealth),
                                           sceneObject());
         SendQuest(std::make_shared<Duel>());
+    }
+
+    // The run ends: the launcher's --seconds passed, or the app quits. What the game keeps goes to the data folder.
+    void OnQuit() override {
+        const std::string health = std::to_string(GetModel<IEnemyModel>()->health().Value());
+        const std::filesystem::path kept = Platform::Device::Current().dataFolder / "arena.txt";
+        Platform::ReplaceFile(kept, Platform::AsBytes(health)).ThrowIfFailed();
     }
 };
 

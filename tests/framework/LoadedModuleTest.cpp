@@ -36,7 +36,9 @@ TEST_F(LoadedModuleTest, TheDocumentedExampleRunsAndStartsAfreshInTheNextRun) {
         EXPECT_THAT(console.TakeInfos(), testing::ElementsAre("slime: 20", "slime: 10"));
         StepFrames(2, 0.25);
         EXPECT_THAT(console.TakeInfos(), testing::ElementsAre("slime: 0", "looted 7 coins", "victory"));
+        std::filesystem::remove(folder / "data/arena.txt");
         Restart();
+        EXPECT_EQ(folder.Read("data/arena.txt"), "0") << "kept when the run ended";
     }
 }
 

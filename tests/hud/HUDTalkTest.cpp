@@ -57,6 +57,22 @@ TEST_F(HUDTalkTest, IconsTakeTheirSpritesSizeAndWrapAtTheWidth) {
     EXPECT_EQ(Bubble().m_aSprite.size, 9 + 4);
 }
 
+// A row ends at whatever unit would pass the width, also inside a word.
+TEST_F(HUDTalkTest, ALongWordIsBrokenAtTheCharacterThatPassesTheWidth) {
+    talks.ShowTalk(unit->transform(), std::string(40, 'a'), 0, 5, 0);
+    const HUDTextParse& parser = HUDTextParse::Instance();
+    ASSERT_EQ(parser.m_SpriteCount, 40);
+    int breaks = 0;
+    for (int i = 1; i < parser.m_SpriteCount; ++i) {
+        const HUDCharInfo& unit = parser.m_Sprites[i];
+        if (unit.nLine == parser.m_Sprites[i - 1].nLine) continue;
+        ++breaks;
+        EXPECT_EQ(unit.nX, 0);
+        EXPECT_GT(parser.m_Sprites[i - 1].nX + parser.m_Sprites[i - 1].SpriteWidth + 2 + unit.SpriteWidth, 100);
+    }
+    EXPECT_GT(breaks, 0);
+}
+
 TEST_F(HUDTalkTest, TheUnitAfterALineBreakStartsOneGapIn) {
     talks.ShowTalk(unit->transform(), Icon("bar") + "\n" + Icon("bar"), 0, 5, 7);
     const HUDTextParse& parser = HUDTextParse::Instance();

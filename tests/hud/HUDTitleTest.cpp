@@ -119,6 +119,30 @@ TEST_F(HUDTitleTest, AfterTheCounterIsHiddenTheNextRowIsLaidOutAsAnyOther) {
     EXPECT_EQ(title.m_aSprite[1]->Offset, Vector2(-10, 20 + 10 - 10)) << "centred, on the second row";
 }
 
+// The counter of the gameplay page is ShowMeridianNumber's: above the rows. Its inner step lays nothing out.
+TEST_F(HUDTitleTest, TheShownCounterStacksAboveTheRowsAndThePushedOneStandsOverTheFirst) {
+    const auto named = [&] {
+        HUDTitleInfo& title = NewTitle();
+        title.BeginTitle();
+        title.PushIcon(HUDTilteType::PlayerName, Id("wide"));
+        title.EndTitle();
+        return &title;
+    };
+    HUDTitleInfo* shown = named();
+    shown->ShowMeridianNumber(5);
+    ASSERT_EQ(shown->m_aSprite.size, 2);
+    EXPECT_GE(shown->m_aSprite[1]->Offset.y, shown->m_aSprite[0]->Offset.y + 20) << "above the name's row";
+
+    HUDTitleInfo* pushed = named();
+    pushed->PushMeridianNumber(5);
+    ASSERT_EQ(pushed->m_aSprite.size, 2);
+    EXPECT_EQ(pushed->m_aSprite[1]->Offset.y, pushed->m_aSprite[0]->Offset.y) << "over the name";
+
+    HUDTitleInfo& empty = NewTitle();
+    empty.PushMeridianNumber(5);
+    EXPECT_EQ(empty.m_aSprite.size, 0) << "before any row, nothing";
+}
+
 TEST_F(HUDTitleTest, IdsCountFromOneAndAreNeverReused) {
     EXPECT_EQ(titles.RegisterTitle(nullptr, 0, false), 1);
     EXPECT_EQ(titles.RegisterTitle(nullptr, 0, false), 2);

@@ -103,6 +103,17 @@ TEST_F(FlowTest, WithoutItsGameplayCodeTheAppSaysWhyAndTracksNoSuccess) {
     EXPECT_THAT(TrackingCodes(), ElementsAre(1, 997));
 }
 
+// The editor simulation reads the source folder as it is, and only pack writes signatures.
+TEST_F(FlowTest, TheEditorSimulationUpdatesButNeverStartsTheGameplayCode) {
+    Configure([](nlohmann::json& channel) { channel["assetMode"] = 0; });
+    Start();
+    const std::vector<std::string> errors = StepUntilAnError();
+    EXPECT_THAT(errors, testing::Contains(std::string(HotFixMgr::HOT_UPDATE_DLL) +
+                                          ": has no signature in the package; the gameplay code does not start"));
+    EXPECT_TRUE(GameManager::UpdateMgr()->m_bUpdateSuccess);
+    EXPECT_FALSE(HotFixMgr::Instance().HasCalledMain());
+}
+
 TEST_F(FlowTest, AnEntryPointThatThrowsIsNamedInOneLineAndTracksNoSuccess) {
     folder.Write(std::filesystem::path("content") / HotFixMgr::HOT_UPDATE_DLL,
                  AsText(*ReadFile(THROWING_ENTRY_MODULE)));
