@@ -81,6 +81,8 @@ std::vector<fs::path> Documents() {
 TEST(Documents, EveryCodeBlockStandsInTheFileThatItNames) {
     int examples = 0;
     for (const fs::path& document : Documents()) {
+        // .ci/run takes the first of them.
+        int forTheRun = 0;
         for (const Block& block : BlocksOf(document)) {
             const std::string where = block.document + ":" + std::to_string(block.line);
             if (block.example.empty()) {
@@ -91,6 +93,7 @@ TEST(Documents, EveryCodeBlockStandsInTheFileThatItNames) {
             ++examples;
             // .ci/run takes such a block from its document, finding it by the line before it, and runs it whole.
             if (block.example == ".ci/run") {
+                EXPECT_EQ(++forTheRun, 1) << where << ": .ci/run runs one block of a document";
                 const std::string run = ReadText(kSource / block.example);
                 EXPECT_THAT(run, testing::HasSubstr("\"<!-- example: .ci/run -->\""))
                     << where << ": .ci/run must find the block by its line";
