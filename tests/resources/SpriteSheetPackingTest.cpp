@@ -73,6 +73,7 @@ TEST_F(SpriteSheetPackingTest, FramesGoIntoTheLowestRowWithRoomInTheSmallestSqua
     };
     for (const auto& [sizes, side] : cases) {
         std::vector<Content::Frame> frames;
+        frames.reserve(sizes.size());
         for (const auto& [width, height] : sizes) frames.push_back({.picture = Bitmap(width, height)});
         EXPECT_EQ(Content::ArrangeFrames(frames, "Spark.sheet"), side)
             << sizes.size() << " frames, the first " << sizes[0].first << " x " << sizes[0].second;
