@@ -95,9 +95,9 @@ TEST(Documents, EveryCodeBlockStandsInTheFileThatItNames) {
             if (block.example == ".ci/run") {
                 EXPECT_EQ(++forTheRun, 1) << where << ": .ci/run runs one block of a document";
                 const std::string run = ReadText(kSource / block.example);
-                EXPECT_THAT(run, testing::HasSubstr("\"<!-- example: .ci/run -->\""))
+                EXPECT_NE(run.find("\"<!-- example: .ci/run -->\""), std::string::npos)
                     << where << ": .ci/run must find the block by its line";
-                EXPECT_THAT(run, testing::HasSubstr(" " + block.document + " ")) << where << ": .ci/run must read it";
+                EXPECT_NE(run.find(" " + block.document + " "), std::string::npos) << where << ": .ci/run must read it";
                 continue;
             }
             const std::vector<std::string> shown = Trimmed(block.text),
