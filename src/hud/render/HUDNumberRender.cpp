@@ -9,6 +9,7 @@
 #include "core/TimelineMgr.h"
 #include "core/UpdateManager.h"
 #include "platform/async/Time.h"
+#include "platform/base/MainThread.h"
 #include "platform/device/Device.h"
 
 using namespace Platform;
@@ -182,6 +183,7 @@ void HUDNumberRender::StartUpdates() {
 
 void HUDNumberRender::AddHudNumber(Vector2 tfPos, HUDNumberRenderType nType, std::int64_t nNumber, int bShowHeadOrEnd,
                                    std::int64_t extraNumber) {
+    if (!Platform::CalledOnMainThread("HUDNumberRender::AddHudNumber")) return;
     if (m_bOpenUI || m_bStartDark || m_bStartMovie) return;
     const Ref<Camera> camera = HUDMesh::GetHUDMainCamera();
     if (!camera) return;
@@ -475,15 +477,18 @@ void HUDNumberRender::ApplySetting(const HudAniSetting* /*setting*/) {
 }
 
 void HUDNumberRender::OnOpenUI() {
+    if (!Platform::CalledOnMainThread("HUDNumberRender::OnOpenUI")) return;
     m_bOpenUI = true;
     ReleaseCmmmandBuffer();
 }
 
 void HUDNumberRender::OnCloseUI() {
+    if (!Platform::CalledOnMainThread("HUDNumberRender::OnCloseUI")) return;
     m_bOpenUI = false;
 }
 
 void HUDNumberRender::OnStartScreenDark(float fTime) {
+    if (!Platform::CalledOnMainThread("HUDNumberRender::OnStartScreenDark")) return;
     m_bStartDark = true;
     m_fStartDarkTime = PassTime();
     m_fDarkTime = fTime;
@@ -493,16 +498,19 @@ void HUDNumberRender::OnStartScreenDark(float fTime) {
 }
 
 void HUDNumberRender::OnEndScreenDark() {
+    if (!Platform::CalledOnMainThread("HUDNumberRender::OnEndScreenDark")) return;
     m_bStartDark = false;
 }
 
 void HUDNumberRender::OnBeginMovie() {
+    if (!Platform::CalledOnMainThread("HUDNumberRender::OnBeginMovie")) return;
     m_bStartMovie = true;
     CleanCurrentNumber();
     ReleaseCmmmandBuffer();
 }
 
 void HUDNumberRender::OnEndMovie() {
+    if (!Platform::CalledOnMainThread("HUDNumberRender::OnEndMovie")) return;
     m_bStartMovie = false;
 }
 
@@ -514,6 +522,7 @@ void HUDNumberRender::EraseAll() {
 }
 
 void HUDNumberRender::CleanCurrentNumber() {
+    if (!Platform::CalledOnMainThread("HUDNumberRender::CleanCurrentNumber")) return;
     EraseAll();
     m_bMeshDirty = true;
 }

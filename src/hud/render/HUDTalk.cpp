@@ -7,6 +7,7 @@
 #include "hud/text/HUDTextParse.h"
 #include "hud/text/UIFont.h"
 #include "platform/async/Time.h"
+#include "platform/base/MainThread.h"
 
 using namespace Platform;
 
@@ -214,6 +215,7 @@ HUDTalk::HUDTalkRender& HUDTalk::HUDTalkRender::Instance() {
 
 void HUDTalk::HUDTalkRender::ShowTalk(const Ref<Transform>& tf, const std::string& text, float fOffsetY,
                                       float fShowTime, int nColorIndex) {
+    if (!Platform::CalledOnMainThread("HUDTalkRender::ShowTalk")) return;
     if (!tf) return;
     EraseTalk(tf);
     const HudSetting& settings = HudSetting::Instance();
@@ -237,6 +239,7 @@ void HUDTalk::HUDTalkRender::ShowTalk(const Ref<Transform>& tf, const std::strin
 }
 
 void HUDTalk::HUDTalkRender::EraseTalk(const Ref<Transform>& tf) {
+    if (!Platform::CalledOnMainThread("HUDTalkRender::EraseTalk")) return;
     bool found = false;
     for (const auto& talk : m_TalkList) {
         if (talk->m_tf.get() != tf.get()) continue;
@@ -251,11 +254,13 @@ void HUDTalk::HUDTalkRender::EraseTalk(const Ref<Transform>& tf) {
 }
 
 void HUDTalk::HUDTalkRender::HideAllTalk() {
+    if (!Platform::CalledOnMainThread("HUDTalkRender::HideAllTalk")) return;
     if (!m_bHideAllTalk) m_bMeshDirty = true;
     m_bHideAllTalk = true;
 }
 
 void HUDTalk::HUDTalkRender::ShowAllTalk() {
+    if (!Platform::CalledOnMainThread("HUDTalkRender::ShowAllTalk")) return;
     if (m_bHideAllTalk) m_bMeshDirty = true;
     m_bHideAllTalk = false;
 }

@@ -7,6 +7,7 @@
 #include "hud/text/HUDTextParse.h"
 #include "hud/text/UIFont.h"
 #include "platform/async/Time.h"
+#include "platform/base/MainThread.h"
 #include "platform/device/Device.h"
 #include "platform/graphics/Font.h"
 
@@ -65,11 +66,13 @@ bool HUDTitleInfo::HasCounter() const {
 }
 
 void HUDTitleInfo::BeginTitle() {
+    if (!Platform::CalledOnMainThread("HUDTitleInfo::BeginTitle")) return;
     m_fCurLineHeight = 0;
     m_fCurLineWidth = 0;
 }
 
 void HUDTitleInfo::PushTitle(const std::string& szText, HUDTilteType titleType, int nColorIndex) {
+    if (!Platform::CalledOnMainThread("HUDTitleInfo::PushTitle")) return;
     if (m_nTitleNumb >= kMaxLines) return;
     UIFont* font = GetHUDTitleFont();
     const HudTitleAttribute& style = Settings().TitleStyle(titleType, nColorIndex);
@@ -110,6 +113,7 @@ void HUDTitleInfo::PushTitle(const std::string& szText, HUDTilteType titleType, 
 }
 
 void HUDTitleInfo::PushIcon(HUDTilteType titleType, int nSpriteID) {
+    if (!Platform::CalledOnMainThread("HUDTitleInfo::PushIcon")) return;
     if (m_nTitleNumb >= kMaxLines) return;
     const HudTitleAttribute& style = Settings().TitleStyle(titleType, 0);
     const Vector2 size = SpriteSize(nSpriteID);
@@ -127,6 +131,7 @@ void HUDTitleInfo::PushIcon(HUDTilteType titleType, int nSpriteID) {
 }
 
 void HUDTitleInfo::PushBlood(HUDBloodType nType, float fBloodPos) {
+    if (!Platform::CalledOnMainThread("HUDTitleInfo::PushBlood")) return;
     if (m_nTitleNumb >= kMaxLines) return;
     const HudSetting& settings = Settings();
     switch (nType) {
@@ -174,6 +179,7 @@ void HUDTitleInfo::PushSliceTitle(int nSpriteID, int nWidth, int nHeight, float 
 }
 
 void HUDTitleInfo::EndTitle() {
+    if (!Platform::CalledOnMainThread("HUDTitleInfo::EndTitle")) return;
     ++m_nLines;
     Align();
 }
@@ -196,6 +202,7 @@ void HUDTitleInfo::Align() {
 }
 
 void HUDTitleInfo::SetBloodPos(float fBloodPos) {
+    if (!Platform::CalledOnMainThread("HUDTitleInfo::SetBloodPos")) return;
     if (m_nBloodIndex >= m_nTitleNumb || !m_TitleLine[m_nBloodIndex] ||
         m_TitleLine[m_nBloodIndex]->m_nType != HUDTilteType::Blood)
         return;
@@ -208,6 +215,7 @@ void HUDTitleInfo::SetBloodPos(float fBloodPos) {
 // The counter row
 
 void HUDTitleInfo::PushMeridianNumber(int value) {
+    if (!Platform::CalledOnMainThread("HUDTitleInfo::PushMeridianNumber")) return;
     if (m_nTitleNumb == 0) return;
     if (!HasCounter()) {
         if (m_nTitleNumb >= kMaxLines) return;
@@ -222,6 +230,7 @@ void HUDTitleInfo::PushMeridianNumber(int value) {
 }
 
 void HUDTitleInfo::UpdateMeridianNumber(int value) {
+    if (!Platform::CalledOnMainThread("HUDTitleInfo::UpdateMeridianNumber")) return;
     if (!HasCounter()) return;
     const int v = std::max(value, 0);
     m_nMeridianNumb = v;
@@ -273,6 +282,7 @@ void HUDTitleInfo::UpdateMeridianNumber(int value) {
 }
 
 void HUDTitleInfo::ShowMeridianNumber(int value) {
+    if (!Platform::CalledOnMainThread("HUDTitleInfo::ShowMeridianNumber")) return;
     const float y0 = m_fLineOffsetY;
     if (HasCounter()) {
         if (std::max(value, 0) == m_nMeridianNumb) return;
@@ -291,6 +301,7 @@ void HUDTitleInfo::ShowMeridianNumber(int value) {
 }
 
 void HUDTitleInfo::HideMeridianNumber() {
+    if (!Platform::CalledOnMainThread("HUDTitleInfo::HideMeridianNumber")) return;
     if (!HasCounter()) return;
     const HUDTilteLine& line = LineAt(m_nMeridianIndex);
     for (int i = std::min(line.m_nEnd, m_aSprite.size) - 1; i >= line.m_nStart; --i) {
@@ -310,12 +321,14 @@ void HUDTitleInfo::HideMeridianNumber() {
 // State
 
 void HUDTitleInfo::ShowTitle(bool bShow) {
+    if (!Platform::CalledOnMainThread("HUDTitleInfo::ShowTitle")) return;
     if (m_bNeedHide == !bShow) return;
     m_bNeedHide = !bShow;
     if (m_bNeedHide && m_bInitHUDMesh) EraseSpriteFromMesh();
 }
 
 void HUDTitleInfo::SetOffsetY(float fOffsetY) {
+    if (!Platform::CalledOnMainThread("HUDTitleInfo::SetOffsetY")) return;
     if (std::abs(fOffsetY - m_fOffsetY) > 0.0001f) m_bDirty = true;
     m_fOffsetY = fOffsetY;
 }
@@ -334,6 +347,7 @@ void HUDTitleInfo::ResetLines() {
 }
 
 void HUDTitleInfo::Clear() {
+    if (!Platform::CalledOnMainThread("HUDTitleInfo::Clear")) return;
     ClearSprite();
     m_bInitHUDMesh = false;
     ResetLines();
@@ -545,6 +559,7 @@ void HUDTitleInfo::HUDTitleRender::StartUpdates() {
 }
 
 int HUDTitleInfo::HUDTitleRender::RegisterTitle(const Ref<Transform>& tf, float fOffsetY, bool bIsMain) {
+    if (!Platform::CalledOnMainThread("HUDTitleRender::RegisterTitle")) return 0;
     if (bIsMain) m_tfMain = tf.get();
     auto title = std::make_unique<HUDTitleInfo>();
     title->m_tf = tf.get();
@@ -574,6 +589,7 @@ HUDTitleInfo* HUDTitleInfo::HUDTitleRender::GetTitle(int id) const {
 }
 
 void HUDTitleInfo::HUDTitleRender::ReleaseTitle(int id) {
+    if (!Platform::CalledOnMainThread("HUDTitleRender::ReleaseTitle")) return;
     const auto found = m_HudTitles.find(id);
     if (found == m_HudTitles.end() || found->second->m_nTitleID != id) return;
     HUDTitleInfo* title = found->second.get();
@@ -586,6 +602,7 @@ void HUDTitleInfo::HUDTitleRender::ReleaseTitle(int id) {
 }
 
 void HUDTitleInfo::HUDTitleRender::OnUpdateCameara() {
+    if (!Platform::CalledOnMainThread("HUDTitleRender::OnUpdateCameara")) return;
     if (++m_nCameraUpdateVer == m_nBaseUpdateVer) return;
     BaseUpdateLogic(Time::deltaTime());
     m_nCameraUpdateVer = m_nBaseUpdateVer;
@@ -717,17 +734,20 @@ void HUDTitleInfo::HUDTitleRender::ClearCommands() {
 }
 
 void HUDTitleInfo::HUDTitleRender::OnOpenUI() {
+    if (!Platform::CalledOnMainThread("HUDTitleRender::OnOpenUI")) return;
     m_bOpenUI = true;
     ClearCommands();
     MarkDirty();
 }
 
 void HUDTitleInfo::HUDTitleRender::OnCloseUI() {
+    if (!Platform::CalledOnMainThread("HUDTitleRender::OnCloseUI")) return;
     m_bOpenUI = false;
     MarkDirty();
 }
 
 void HUDTitleInfo::HUDTitleRender::OnStartScreenDark(float fTime) {
+    if (!Platform::CalledOnMainThread("HUDTitleRender::OnStartScreenDark")) return;
     m_bStartDark = true;
     m_fStartDarkTime = HudDetail::EngineTime();
     m_fDarkTime = fTime + 1;
@@ -736,11 +756,13 @@ void HUDTitleInfo::HUDTitleRender::OnStartScreenDark(float fTime) {
 }
 
 void HUDTitleInfo::HUDTitleRender::OnEndScreenDark() {
+    if (!Platform::CalledOnMainThread("HUDTitleRender::OnEndScreenDark")) return;
     m_bStartDark = false;
     MarkDirty();
 }
 
 void HUDTitleInfo::HUDTitleRender::OnEndMovie() {
+    if (!Platform::CalledOnMainThread("HUDTitleRender::OnEndMovie")) return;
     m_bOpenUI = false;
     m_bStartDark = false;
     Settings().HideAllTitle = false;
@@ -748,6 +770,7 @@ void HUDTitleInfo::HUDTitleRender::OnEndMovie() {
 }
 
 void HUDTitleInfo::HUDTitleRender::ShowAllTitle(bool bShowAllTitle) {
+    if (!Platform::CalledOnMainThread("HUDTitleRender::ShowAllTitle")) return;
     Settings().HideAllTitle = !bShowAllTitle;
     MarkDirty();
 }
