@@ -79,6 +79,7 @@ void HUDNumberEntry::ReleaseVertex() {
 
 bool HUDNumberEntry::UpdateScreenPos(const HudAnimAttibute& preset) {
     if (preset.ScreenAlign) return false;
+    if (!HudDetail::Accepts(HudDetail::Unfinite::NumberPosition, {m_tfPos.x, m_tfPos.y, m_tfPos.z})) return false;
     const Vector3 step = m_tfPos - m_vPos;
     const Ref<Camera> camera = HUDMesh::GetHUDMainCamera();
     if (glm::dot(step, step) <= kMoveThreshold || !camera) return false;
@@ -189,6 +190,7 @@ void HUDNumberRender::AddHudNumber(Vector2 tfPos, HUDNumberRenderType nType, std
     if (!camera) return;
     const int type = static_cast<int>(nType);
     if (type < 0 || type >= kStyles) return;
+    if (!HudDetail::Accepts(HudDetail::Unfinite::NumberPosition, {tfPos.x, tfPos.y})) return;
     if (!m_bInit) {
         m_bInit = true;
         InitHUD();

@@ -138,9 +138,9 @@ void HUDTalk::ShowTalk(const std::string& text, int nColorIndex) {
     const Vector2 content = PlaceInRows(width, fontHeight, style);
     EmitUnits(*font, style);
 
-    const int contentWidth = static_cast<int>(content.x);
+    const int contentWidth = HudDetail::ToPixels(content.x);
     const int bw = settings.TalkBorderWidth, bh = settings.TalkBorderHeight;
-    const int backWidth = contentWidth + 2 * bw, backHeight = static_cast<int>(content.y) + 2 * bh;
+    const int backWidth = contentWidth + 2 * bw, backHeight = HudDetail::ToPixels(content.y) + 2 * bh;
     for (int i = 0; i < kBackgroundQuads; ++i) {
         m_aSprite[i]->width = static_cast<std::int16_t>(backWidth);
         m_aSprite[i]->height = static_cast<std::int16_t>(backHeight);
@@ -161,6 +161,7 @@ void HUDTalk::CheckPos(bool bCameraDirty, Vector3 vCameraPos) {
         return;
     }
     const Vector3 anchor = unit->position() + Vector3(0, m_fOffsetY, 0);
+    if (!HudDetail::Accepts(HudDetail::Unfinite::TalkUnit, {anchor.x, anchor.y, anchor.z})) return;
     const Vector3 step = anchor - m_vPos;
     if (!bCameraDirty && glm::dot(step, step) < kMoveThreshold) return;
     m_vPos = anchor;
@@ -219,6 +220,11 @@ void HUDTalk::HUDTalkRender::ShowTalk(const Ref<Transform>& tf, const std::strin
     if (!tf) return;
     EraseTalk(tf);
     const HudSetting& settings = HudSetting::Instance();
+    if (!HudDetail::Accepts(HudDetail::Unfinite::TalkOffset, {fOffsetY})) fOffsetY = 0;
+    if (std::isnan(fShowTime)) {
+        HudDetail::Accepts(HudDetail::Unfinite::TalkShowTime, {fShowTime});
+        fShowTime = 0;
+    }
     const float showTime = fShowTime < 1 ? settings.m_fTalkShowTime : fShowTime;
     const float now = HudDetail::EngineTime();
 
@@ -226,6 +232,8 @@ void HUDTalk::HUDTalkRender::ShowTalk(const Ref<Transform>& tf, const std::strin
     talk->m_tf = tf.get();
     talk->m_fOffsetY = settings.m_fTalkOffsetY + fOffsetY;
     talk->m_vPos = tf->position() + Vector3(0, talk->m_fOffsetY, 0);
+    if (!HudDetail::Accepts(HudDetail::Unfinite::TalkUnit, {talk->m_vPos.x, talk->m_vPos.y, talk->m_vPos.z}))
+        talk->m_vPos = {};
     talk->m_fStartTime = now;
     talk->m_fEndTime = now + showTime;
     if (const Ref<Camera> camera = HUDMesh::GetHUDMainCamera()) {

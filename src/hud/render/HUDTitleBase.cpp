@@ -165,7 +165,10 @@ void HUDTitleBase::SlicedFill(int nSpriteID, int nWidth, int nHeight, int nStart
     const int R = round(o.x + o.width - (in.x + in.width)), B = round(o.y + o.height - (in.y + in.height));
     const int L = round(in.x - o.x), T = round(in.y - o.y);
     const int W = round(o.width), H = round(o.height);
-    const int f = round(Clamp01(fBloodPos) * static_cast<float>(nWidth));
+    const float fill = HudDetail::Accepts(HudDetail::Unfinite::Fill, {fBloodPos}) ? Clamp01(fBloodPos)
+                       : fBloodPos > 0                                            ? 1.0f
+                                                                                  : 0.0f;
+    const int f = round(fill * static_cast<float>(nWidth));
 
     Rect outer = o, inner = in;
     if (const UITexAtlas* atlas = mng->GetAtlasByID(sprite->m_nAtlasID);

@@ -106,7 +106,7 @@ void HUDTitleInfo::PushTitle(const std::string& szText, HUDTilteType titleType, 
     line.m_szText = szText;
     line.m_szValidText = ToUtf8(std::u16string_view(parser.m_szText));
     line.m_fWidth = x - static_cast<float>(style.CharGap);
-    line.m_nHeight = static_cast<int>(h);
+    line.m_nHeight = HudDetail::ToPixels(h);
     if (style.AlignType == HUDAlignType::align_center) m_fCurLineWidth = line.m_fWidth;
     m_fCurLineHeight = std::max(m_fCurLineHeight, RowHeight(h, style));
     ++m_nTitleNumb;
@@ -118,12 +118,12 @@ void HUDTitleInfo::PushIcon(HUDTilteType titleType, int nSpriteID) {
     const HudTitleAttribute& style = Settings().TitleStyle(titleType, 0);
     const Vector2 size = SpriteSize(nSpriteID);
     const int first = m_aSprite.size;
-    const int width = static_cast<int>(size.x), height = static_cast<int>(size.y);
+    const int width = HudDetail::ToPixels(size.x), height = HudDetail::ToPixels(size.y);
     PushSprite(nSpriteID, width, height, 0.0f, static_cast<float>(style.SpriteOffsetY));
 
     HUDTilteLine& line = NewLine(titleType, 0, nSpriteID, first);
     line.m_fWidth = size.x;
-    line.m_nHeight = static_cast<int>(size.y);
+    line.m_nHeight = HudDetail::ToPixels(size.y);
     if (style.AlignType == HUDAlignType::align_center) m_fCurLineWidth = size.x;
     m_fCurLineHeight =
         std::max(m_fCurLineHeight, RowHeight(size.y + static_cast<float>(style.SpriteReduceHeight), style));
@@ -255,7 +255,7 @@ void HUDTitleInfo::UpdateMeridianNumber(int value) {
         }
         quad->SpriteID = spriteId;
         quad->Offset = {x, static_cast<float>(style.SpriteOffsetY)};
-        quad->InitSprite(static_cast<int>(size.x), static_cast<int>(size.y));
+        quad->InitSprite(HudDetail::ToPixels(size.x), HudDetail::ToPixels(size.y));
         quad->Scale = m_fScale;
         if (quad->hudMesh) {
             quad->hudMesh->VertexDirty();
@@ -265,7 +265,7 @@ void HUDTitleInfo::UpdateMeridianNumber(int value) {
             quad->hudMesh->PushHUDVertex(quad);
         }
         x += static_cast<float>(style.CharGap) + size.x;
-        maxH = std::max(maxH, static_cast<int>(size.y));
+        maxH = std::max(maxH, HudDetail::ToPixels(size.y));
         ++next;
     }
     for (int i = std::max(line.m_nEnd, next) - 1; i >= next; --i) {
@@ -329,6 +329,7 @@ void HUDTitleInfo::ShowTitle(bool bShow) {
 
 void HUDTitleInfo::SetOffsetY(float fOffsetY) {
     if (!Platform::CalledOnMainThread("HUDTitleInfo::SetOffsetY")) return;
+    if (!HudDetail::Accepts(HudDetail::Unfinite::TitleOffset, {fOffsetY})) fOffsetY = 0;
     if (std::abs(fOffsetY - m_fOffsetY) > 0.0001f) m_bDirty = true;
     m_fOffsetY = fOffsetY;
 }
@@ -371,6 +372,7 @@ void HUDTitleInfo::ApplyMove(bool bCameraChanged, Vector3 cameraPos) {
     if (!unit) return;
     Vector3 anchor = unit->position();
     anchor.y += unit->localScale.y * (m_fOffsetY + Settings().m_fTitleOffsetY);
+    if (!HudDetail::Accepts(HudDetail::Unfinite::TitleUnit, {anchor.x, anchor.y, anchor.z})) return;
     if (!bCameraChanged && !m_bDirty) {
         const Vector3 step = anchor - m_vPos;
         if (m_bInitHUDMesh && glm::dot(step, step) <= kMoveThreshold) return;
@@ -564,7 +566,10 @@ int HUDTitleInfo::HUDTitleRender::RegisterTitle(const Ref<Transform>& tf, float 
     auto title = std::make_unique<HUDTitleInfo>();
     title->m_tf = tf.get();
     title->m_bIsMain = bIsMain;
+    if (!HudDetail::Accepts(HudDetail::Unfinite::TitleOffset, {fOffsetY})) fOffsetY = 0;
     title->m_vPos = tf ? tf->position() : Vector3();
+    if (!HudDetail::Accepts(HudDetail::Unfinite::TitleUnit, {title->m_vPos.x, title->m_vPos.y, title->m_vPos.z}))
+        title->m_vPos = {};
     title->m_fOffsetY = fOffsetY;
     if (const Ref<Camera> camera = HUDMesh::GetHUDMainCamera()) {
         const Vector3 raised = title->m_vPos + Vector3(0, Settings().m_fTitleOffsetY + fOffsetY, 0);
