@@ -4,6 +4,7 @@
 #include "hud/render/HUDNumberRender.h"
 #include "hud/render/HUDTalk.h"
 #include "hud/render/HUDTitleInfo.h"
+#include "support/HeapMeter.h"
 
 namespace {
 
@@ -87,6 +88,32 @@ TEST_F(HUDMisuseTest, PlacesAndOffsetsThatAreNotFiniteGetADefinedResultAndOneWar
                             "HUD: a talk bubble's show time is not a number; the settings' time is taken",
                             "HUD: a talk bubble's unit stands at a place that is not finite; its bubble stays where "
                             "it was"));
+}
+
+TEST_F(HUDMisuseTest, LongTextsAreCutWithOneWarningThatNamesTheUnit) {
+    HUDTitleInfo& title = NewTitle();
+    const std::size_t before = Testing::HeapInUse();
+    title.PushTitle(std::string(1 << 20, 'a'), HUDTilteType::PlayerName, 0);
+    StepFrames(2);
+    EXPECT_LT(Testing::HeapInUse() - before, std::size_t(1) << 20) << "a megabyte of text costs less than itself";
+    EXPECT_EQ(title.m_aSprite.size, HUDTitleInfo::kMaxLineText);
+    EXPECT_EQ(title.m_TitleLine[0]->m_szText.size(), std::size_t(HUDTitleInfo::kMaxLineText));
+
+    // Cut where a character starts, counted in 16-bit units as the HUD lays text out; a text at the bound stays whole.
+    std::string faces;
+    for (int i = 0; i < 200; ++i) faces += "\U0001F600";
+    title.PushTitle(faces, HUDTilteType::PlayerName, 0);
+    EXPECT_EQ(title.m_TitleLine[1]->m_szText, faces.substr(0, 4 * 128));
+    title.PushTitle(std::string(HUDTitleInfo::kMaxLineText, 'b'), HUDTilteType::PlayerName, 0);
+    EXPECT_EQ(title.m_TitleLine[2]->m_szText.size(), std::size_t(HUDTitleInfo::kMaxLineText));
+
+    talks.ShowTalk(unit->transform(), std::string(1 << 20, 'c'), 0, 5, 0);
+    EXPECT_EQ(talks.m_TalkList.back()->m_szTalk.size(), std::size_t(HUDTalk::kMaxText));
+
+    EXPECT_THAT(console.TakeWarnings(),
+                ElementsAre("head title of \"Unit\": a text of 1048576 characters is cut to its first 256",
+                            "head title of \"Unit\": a text of 400 characters is cut to its first 256",
+                            "talk bubble of \"Unit\": a text of 1048576 characters is cut to its first 512"));
 }
 
 TEST_F(HUDMisuseTest, SizesFromAnyFloatConvertToPixels) {

@@ -123,7 +123,7 @@ void HUDTalk::ShowTalk(const std::string& text, int nColorIndex) {
     if (!font) return;
 
     HUDTextParse& parser = HUDTextParse::Instance();
-    parser.ParseText(text);
+    parser.ParseText(HudDetail::BoundText(text, kMaxText, "talk bubble", m_tf.get()));
     font->PrepareQueryText(std::u16string_view(parser.m_szText));
     const int fontHeight = font->GetFontHeight();
     m_szTalk = parser.m_szText;

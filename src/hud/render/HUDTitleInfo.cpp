@@ -1,5 +1,7 @@
 #include "hud/render/HUDTitleInfo.h"
 
+#include <fmt/core.h>
+
 #include "core/UpdateManager.h"
 #include "hud/atlas/CAtlasMng.h"
 #include "hud/render/HUDNumberRender.h"
@@ -7,6 +9,7 @@
 #include "hud/text/HUDTextParse.h"
 #include "hud/text/UIFont.h"
 #include "platform/async/Time.h"
+#include "platform/base/Console.h"
 #include "platform/base/MainThread.h"
 #include "platform/device/Device.h"
 #include "platform/graphics/Font.h"
@@ -59,6 +62,13 @@ HUDTilteLine& HUDTitleInfo::LineAt(int index) {
     return *line;
 }
 
+bool HUDTitleInfo::HasRoomForALine() const {
+    if (m_nTitleNumb < kMaxLines) return true;
+    Console::Warning(fmt::format("head title of {}: a title shows {} lines, and one more is dropped",
+                                 HudDetail::UnitName(m_tf.get()), kMaxLines));
+    return false;
+}
+
 bool HUDTitleInfo::HasCounter() const {
     // Line 0 is never the counter, as a counter follows at least one line; 0 therefore means none.
     return m_nMeridianIndex != 0 && m_nTitleNumb == m_nMeridianIndex + 1 && m_TitleLine[m_nMeridianIndex] &&
@@ -73,11 +83,12 @@ void HUDTitleInfo::BeginTitle() {
 
 void HUDTitleInfo::PushTitle(const std::string& szText, HUDTilteType titleType, int nColorIndex) {
     if (!Platform::CalledOnMainThread("HUDTitleInfo::PushTitle")) return;
-    if (m_nTitleNumb >= kMaxLines) return;
+    if (!HasRoomForALine()) return;
+    const std::string_view text = HudDetail::BoundText(szText, kMaxLineText, "head title", m_tf.get());
     UIFont* font = GetHUDTitleFont();
     const HudTitleAttribute& style = Settings().TitleStyle(titleType, nColorIndex);
     HUDTextParse& parser = HUDTextParse::Instance();
-    parser.ParseText(szText);
+    parser.ParseText(text);
     if (font) font->PrepareQueryText(std::u16string_view(parser.m_szText));
 
     float h = font ? static_cast<float>(font->GetFontHeight()) : 0;
@@ -103,7 +114,7 @@ void HUDTitleInfo::PushTitle(const std::string& szText, HUDTilteType titleType, 
     }
 
     HUDTilteLine& line = NewLine(titleType, nColorIndex, 0, first);
-    line.m_szText = szText;
+    line.m_szText = text;
     line.m_szValidText = ToUtf8(std::u16string_view(parser.m_szText));
     line.m_fWidth = x - static_cast<float>(style.CharGap);
     line.m_nHeight = HudDetail::ToPixels(h);
@@ -114,7 +125,7 @@ void HUDTitleInfo::PushTitle(const std::string& szText, HUDTilteType titleType, 
 
 void HUDTitleInfo::PushIcon(HUDTilteType titleType, int nSpriteID) {
     if (!Platform::CalledOnMainThread("HUDTitleInfo::PushIcon")) return;
-    if (m_nTitleNumb >= kMaxLines) return;
+    if (!HasRoomForALine()) return;
     const HudTitleAttribute& style = Settings().TitleStyle(titleType, 0);
     const Vector2 size = SpriteSize(nSpriteID);
     const int first = m_aSprite.size;
@@ -132,7 +143,7 @@ void HUDTitleInfo::PushIcon(HUDTilteType titleType, int nSpriteID) {
 
 void HUDTitleInfo::PushBlood(HUDBloodType nType, float fBloodPos) {
     if (!Platform::CalledOnMainThread("HUDTitleInfo::PushBlood")) return;
-    if (m_nTitleNumb >= kMaxLines) return;
+    if (!HasRoomForALine()) return;
     const HudSetting& settings = Settings();
     switch (nType) {
         case HUDBloodType::Blood_Red: m_nBloodSpriteID = settings.m_nBloodRed; break;
@@ -218,7 +229,7 @@ void HUDTitleInfo::PushMeridianNumber(int value) {
     if (!Platform::CalledOnMainThread("HUDTitleInfo::PushMeridianNumber")) return;
     if (m_nTitleNumb == 0) return;
     if (!HasCounter()) {
-        if (m_nTitleNumb >= kMaxLines) return;
+        if (!HasRoomForALine()) return;
         HUDTilteLine& line = NewLine(HUDTilteType::HeadIcon, 0, 0, m_aSprite.size);
         line.m_fWidth = 0;
         line.m_nHeight = 0;
@@ -290,7 +301,7 @@ void HUDTitleInfo::ShowMeridianNumber(int value) {
         m_nStartLineIndex = m_nMeridianIndex;
     } else {
         // A title without a line to follow, or without room for one more, gets no counter and keeps its layout.
-        if (m_nTitleNumb == 0 || m_nTitleNumb >= kMaxLines) return;
+        if (m_nTitleNumb == 0 || !HasRoomForALine()) return;
         m_fCurLineHeight = 0;
         m_fCurLineWidth = 0;
         PushMeridianNumber(value);
