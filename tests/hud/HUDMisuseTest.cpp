@@ -90,6 +90,17 @@ TEST_F(HUDMisuseTest, PlacesAndOffsetsThatAreNotFiniteGetADefinedResultAndOneWar
                             "it was"));
 }
 
+TEST_F(HUDMisuseTest, AScreenDarkOfNaNSecondsEndsAsOneOfNone) {
+    numbers.AddHudNumber({0, 0}, HUDNumberRenderType::HUD_NORMAL_PHYSICDAMAGE, 12);
+    NewTitle();
+    numbers.OnStartScreenDark(kNaN);
+    titles.OnStartScreenDark(kNaN);
+    StepFrames(4, 0.5);
+    EXPECT_FALSE(numbers.m_bStartDark);
+    EXPECT_FALSE(titles.m_bStartDark) << "after the second that titles add";
+    EXPECT_THAT(console.TakeWarnings(), ElementsAre("HUD: a screen dark's time is not a number; it is taken as 0"));
+}
+
 TEST_F(HUDMisuseTest, LongTextsAreCutWithOneWarningThatNamesTheUnit) {
     HUDTitleInfo& title = NewTitle();
     const std::size_t before = Testing::HeapInUse();

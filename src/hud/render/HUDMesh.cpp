@@ -25,6 +25,7 @@ constexpr std::array<std::string_view, static_cast<std::size_t>(Unfinite::Kinds)
     "HUD: a talk bubble's offset is not finite; it is taken as 0",
     "HUD: a talk bubble's show time is not a number; the settings' time is taken",
     "HUD: a talk bubble's unit stands at a place that is not finite; its bubble stays where it was",
+    "HUD: a screen dark's time is not a number; it is taken as 0",
 };
 
 RunLocal<std::bitset<kUnfiniteWarnings.size()>> s_warned;
@@ -39,6 +40,12 @@ bool Accepts(Unfinite kind, std::initializer_list<float> values) {
         Console::Warning(kUnfiniteWarnings[index]);
     }
     return false;
+}
+
+float TimeOrZero(Unfinite kind, float seconds) {
+    if (!std::isnan(seconds)) return seconds;
+    Accepts(kind, {seconds});
+    return 0;
 }
 
 }  // namespace HudDetail

@@ -35,7 +35,20 @@ inline int RoundHalfUp(float value) {
 
 /// What gameplay code may give the HUD that is not a finite number. Each kind has a defined result (see Accepts) and
 /// one warning a run.
-enum class Unfinite { Fill, NumberPosition, TitleOffset, TitleUnit, TalkOffset, TalkShowTime, TalkUnit, Kinds };
+enum class Unfinite {
+    Fill,
+    NumberPosition,
+    TitleOffset,
+    TitleUnit,
+    TalkOffset,
+    TalkShowTime,
+    TalkUnit,
+    DarkTime,
+    Kinds
+};
+
+/// The time, or 0 with the warning of its kind when it is NaN. An infinite time stays: it lasts until it is ended.
+float TimeOrZero(Unfinite kind, float seconds);
 
 /// True when every value is finite; else writes the kind's warning, the first time in the run.
 bool Accepts(Unfinite kind, std::initializer_list<float> values);

@@ -493,7 +493,7 @@ void HUDNumberRender::OnStartScreenDark(float fTime) {
     if (!Platform::CalledOnMainThread("HUDNumberRender::OnStartScreenDark")) return;
     m_bStartDark = true;
     m_fStartDarkTime = PassTime();
-    m_fDarkTime = fTime;
+    m_fDarkTime = HudDetail::TimeOrZero(HudDetail::Unfinite::DarkTime, fTime);
     ReleaseCmmmandBuffer();
     // The per-frame step is what ends a timed dark, also one that began before the first number.
     StartUpdates();

@@ -221,10 +221,7 @@ void HUDTalk::HUDTalkRender::ShowTalk(const Ref<Transform>& tf, const std::strin
     EraseTalk(tf);
     const HudSetting& settings = HudSetting::Instance();
     if (!HudDetail::Accepts(HudDetail::Unfinite::TalkOffset, {fOffsetY})) fOffsetY = 0;
-    if (std::isnan(fShowTime)) {
-        HudDetail::Accepts(HudDetail::Unfinite::TalkShowTime, {fShowTime});
-        fShowTime = 0;
-    }
+    fShowTime = HudDetail::TimeOrZero(HudDetail::Unfinite::TalkShowTime, fShowTime);
     const float showTime = fShowTime < 1 ? settings.m_fTalkShowTime : fShowTime;
     const float now = HudDetail::EngineTime();
 

@@ -766,7 +766,7 @@ void HUDTitleInfo::HUDTitleRender::OnStartScreenDark(float fTime) {
     if (!Platform::CalledOnMainThread("HUDTitleRender::OnStartScreenDark")) return;
     m_bStartDark = true;
     m_fStartDarkTime = HudDetail::EngineTime();
-    m_fDarkTime = fTime + 1;
+    m_fDarkTime = HudDetail::TimeOrZero(HudDetail::Unfinite::DarkTime, fTime) + 1;
     ClearCommands();
     MarkDirty();
 }
