@@ -10,7 +10,6 @@ namespace {
 
 using namespace Platform;
 using testing::ElementsAre;
-using testing::IsEmpty;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInfinity = std::numeric_limits<float>::infinity();

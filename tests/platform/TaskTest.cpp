@@ -10,7 +10,6 @@ namespace {
 
 using namespace Platform;
 using testing::ElementsAre;
-using testing::IsEmpty;
 using TaskTest = Testing::EngineTest;
 
 Task<int> AddOne(Task<int> input) {
