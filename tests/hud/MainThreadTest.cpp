@@ -3,11 +3,14 @@
 
 #include "core/EngineLayer.h"
 #include "core/TimelineMgr.h"
+#include "core/UpdateManager.h"
 #include "hud/HudFixture.h"
 #include "hud/render/HUDNumberRender.h"
 #include "hud/render/HUDTalk.h"
 #include "hud/render/HUDTitleInfo.h"
 #include "platform/assets/TextAsset.h"
+#include "platform/scene/Scene.h"
+#include "platform/scene/World.h"
 #include "resources/ResMgr.h"
 
 namespace {
@@ -54,6 +57,8 @@ TEST_F(MainThreadTest, EveryEntryPointRefusesACallFromAnotherThreadAndDoesNothin
     HUDTitleInfo& title = *titles.GetTitle(titles.RegisterTitle(unit->transform(), 0, false));
     const QelTimer::Handle handle = QelTimer::Delay(1, [] {});
     int fired = 0;
+    const auto ticking = QelEngine::Manager::TimelineObj::Create([&] { ++fired; });
+    const std::size_t scenes = World::Current().scenes().size();
 
     OnAnotherThread([&] {
         EXPECT_EQ(SceneObject::Create("Stray"), nullptr);
@@ -63,6 +68,9 @@ TEST_F(MainThreadTest, EveryEntryPointRefusesACallFromAnotherThreadAndDoesNothin
         EXPECT_EQ(QelTimer::Interval(0, [&] { ++fired; }), nullptr);
         EXPECT_FALSE(QelTimer::WaitForSecond(0));
         handle->Cancel();
+        ticking->Start();
+        UpdateManager::AddLateUpdate(nullptr, 0, [&](float) { ++fired; });
+        EXPECT_EQ(Scene::Open("Stray", SceneMode::Additive), nullptr);
         EXPECT_EQ(titles.RegisterTitle(unit->transform(), 0, false), 0);
         title.BeginTitle();
         title.PushTitle("Hero", HUDTilteType::PlayerName, 0);
@@ -81,7 +89,8 @@ TEST_F(MainThreadTest, EveryEntryPointRefusesACallFromAnotherThreadAndDoesNothin
             "Destroy called off the main thread", "QelTimer::Delay called off the main thread",
             "QelTimer::Interval called off the main thread", "QelTimer::WaitForSecond called off the main thread",
             "QelTimer::TimerHandler::Cancel called off the main thread",
-            "HUDTitleRender::RegisterTitle called off the main thread",
+            "TimelineObj::Start called off the main thread", "UpdateManager::AddLateUpdate called off the main thread",
+            "Scene::Open called off the main thread", "HUDTitleRender::RegisterTitle called off the main thread",
             "HUDTitleInfo::BeginTitle called off the main thread", "HUDTitleInfo::PushTitle called off the main thread",
             "HUDTitleInfo::PushBlood called off the main thread", "HUDTitleInfo::EndTitle called off the main thread",
             "HUDNumberRender::AddHudNumber called off the main thread",
@@ -92,6 +101,7 @@ TEST_F(MainThreadTest, EveryEntryPointRefusesACallFromAnotherThreadAndDoesNothin
         QelEngine::EngineLayer::Run(ticker);
     }
     EXPECT_EQ(SceneObject::Find("Stray"), nullptr);
+    EXPECT_EQ(World::Current().scenes().size(), scenes);
     EXPECT_TRUE(unit);
     EXPECT_EQ(unit->components().size(), 0u);
     EXPECT_EQ(fired, 0);
