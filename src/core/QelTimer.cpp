@@ -1,8 +1,13 @@
 #include "core/QelTimer.h"
 
+#include <cmath>
+#include <string>
+
 #include "core/Hub.h"
 #include "core/TimelineMgr.h"
 #include "platform/async/Waits.h"
+#include "platform/base/Console.h"
+#include "platform/base/MainThread.h"
 
 namespace QelEngine::Manager {
 namespace {
@@ -13,42 +18,68 @@ int TimesAfterTheFirst(int repeatTimes) {
     return repeatTimes > 0 ? repeatTimes - 1 : kEndless;
 }
 
+// What every entry point asks first. A NaN duration is refused: no accumulated time ever reaches it, so its timer
+// would never fire and its wait never end. Zero, negative and infinite durations mean what they say.
+bool Admits(const char* operation, float second) {
+    if (!Platform::CalledOnMainThread(operation)) return false;
+    if (!std::isnan(second)) return true;
+    Platform::Console::Warning(std::string(operation) + " was given NaN seconds; nothing was started");
+    return false;
+}
+
 }  // namespace
 
 void QelTimer::TimerHandler::Cancel() const {
+    if (!Platform::CalledOnMainThread("QelTimer::TimerHandler::Cancel")) return;
     if (auto* ticker = Hub::Get<TimelineMgr>()) ticker->Timer().Remove(m_timer);
 }
 
 QelTimer::Handle QelTimer::Interval(float second, OnTimelineCall onTimeCall, bool firstCallRightNow, bool ignoreScale) {
+    if (!Admits("QelTimer::Interval", second)) return nullptr;
     return Add(kEndless, second, std::move(onTimeCall), {}, firstCallRightNow, ignoreScale);
 }
 
 QelTimer::Handle QelTimer::Interval(float second, OnTimelineCall2 onTimeCall2, bool firstCallRightNow,
                                     bool ignoreScale) {
+    if (!Admits("QelTimer::Interval", second)) return nullptr;
     return Add(kEndless, second, {}, std::move(onTimeCall2), firstCallRightNow, ignoreScale);
 }
 
 QelTimer::Handle QelTimer::Delay(float second, OnTimelineCall onTimeCall, bool ignoreScale, std::uint32_t exIndex) {
+    if (!Admits("QelTimer::Delay", second)) return nullptr;
     return Add(0, second, std::move(onTimeCall), {}, false, ignoreScale, exIndex);
 }
 
 QelTimer::Handle QelTimer::Delay(float second, OnTimelineCall2 onTimeCall2, bool ignoreScale, std::uint32_t exIndex) {
+    if (!Admits("QelTimer::Delay", second)) return nullptr;
     return Add(0, second, {}, std::move(onTimeCall2), false, ignoreScale, exIndex);
 }
 
 QelTimer::Handle QelTimer::Repeat(int repeatTimes, float second, OnTimelineCall onTimeCall, bool ignoreScale) {
+    if (!Admits("QelTimer::Repeat", second)) return nullptr;
     return Add(TimesAfterTheFirst(repeatTimes), second, std::move(onTimeCall), {}, true, ignoreScale);
 }
 
 QelTimer::Handle QelTimer::Repeat(int repeatTimes, float second, OnTimelineCall2 onTimeCall2, bool ignoreScale) {
+    if (!Admits("QelTimer::Repeat", second)) return nullptr;
     return Add(TimesAfterTheFirst(repeatTimes), second, {}, std::move(onTimeCall2), true, ignoreScale);
 }
 
 QelTimer::Handle QelTimer::DelayRepeat(int repeatTimes, float second, OnTimelineCall onTimeCall, bool ignoreScale) {
+    if (!Admits("QelTimer::DelayRepeat", second)) return nullptr;
     return Add(TimesAfterTheFirst(repeatTimes), second, std::move(onTimeCall), {}, false, ignoreScale);
 }
 
 Task<> QelTimer::WaitForSecond(float second, bool ignoreScale) {
+    if (!Platform::CalledOnMainThread("QelTimer::WaitForSecond")) return {};
+    if (std::isnan(second)) {
+        Platform::Console::Warning("QelTimer::WaitForSecond was given NaN seconds; it ends at once");
+        return Platform::CompletedTask();
+    }
+    return WaitForDelay(second, ignoreScale);
+}
+
+Task<> QelTimer::WaitForDelay(float second, bool ignoreScale) {
     Hub::Require<TimelineMgr>("QelTimer::WaitForSecond");
     const auto fired = std::make_shared<bool>();
     Delay(second, [fired](std::uint64_t) { *fired = true; }, ignoreScale);

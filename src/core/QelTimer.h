@@ -13,7 +13,11 @@ namespace QelEngine::Manager {
 /// Callbacks after or every so many seconds, advanced once a frame by the hub's TimelineMgr. A timer fires at most
 /// once a frame and drops the time beyond its interval. With ignoreScale it does not follow the global time factor.
 /// A timer whose callbacks were bound to objects that have ended is dropped once it fires. An exception of a callback
-/// ends that frame's run. Main thread only.
+/// ends that frame's run.
+///
+/// Main thread only: from another thread each operation does nothing but write an error line, and answers null or no
+/// task. A duration of NaN seconds is refused with a warning: the shortcuts answer null, and WaitForSecond ends at
+/// once. A duration of 0 or less fires in every run.
 class QelTimer {
 public:
     using OnTimelineCall = QelConst::Delegate::OnTimelineCall;
@@ -71,6 +75,7 @@ private:
         bool ignoreTimeScale;
     };
 
+    static Task<> WaitForDelay(float second, bool ignoreScale);
     /// Creates the timer in the hub's timer set.
     static Handle Add(int times, float interval, OnTimelineCall onTimeline, OnTimelineCall2 onTimeline2,
                       bool firstCallRightNow, bool ignoreScale, std::uint32_t exId = 0);

@@ -2,6 +2,7 @@
 
 #include "core/Hub.h"
 #include "platform/async/Time.h"
+#include "platform/base/MainThread.h"
 
 namespace QelEngine::Manager {
 
@@ -15,14 +16,17 @@ std::shared_ptr<TimelineObj> TimelineObj::Create(QelConst::Delegate::OnTimelineC
 }
 
 void TimelineObj::Start() {
+    if (!Platform::CalledOnMainThread("TimelineObj::Start")) return;
     if (auto* ticker = Hub::Get<TimelineMgr>()) ticker->Add(shared_from_this());
 }
 
 void TimelineObj::Stop() {
+    if (!Platform::CalledOnMainThread("TimelineObj::Stop")) return;
     if (auto* ticker = Hub::Get<TimelineMgr>()) ticker->Remove(shared_from_this());
 }
 
 void TimelineObj::Dispose() {
+    if (!Platform::CalledOnMainThread("TimelineObj::Dispose")) return;
     Stop();
     onTimelineCall = nullptr;
 }

@@ -16,7 +16,8 @@ class TimelineObj : public std::enable_shared_from_this<TimelineObj> {
 public:
     static std::shared_ptr<TimelineObj> Create(QelConst::Delegate::OnTimelineCall call, std::uint32_t interval = 0);
 
-    /// Both do nothing without a hub.
+    /// Both do nothing without a hub. From another thread than the main one, these three do nothing but write an
+    /// error line.
     void Start();
     void Stop();
     /// Stops, and forgets the callback.

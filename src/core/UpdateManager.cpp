@@ -1,9 +1,12 @@
 #include "core/UpdateManager.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/async/Time.h"
 #include "platform/async/Waits.h"
+#include "platform/base/Console.h"
+#include "platform/base/MainThread.h"
 #include "platform/device/Device.h"
 #include "platform/scene/World.h"
 
@@ -22,33 +25,46 @@ bool IsPlaying() {
 RunLocal<Weak<UpdateManager>> UpdateManager::mInst;
 
 void UpdateManager::AddUpdate(const Ref<Component>& mb, int updateOrder, OnUpdate func) {
+    if (!CalledOnMainThread("UpdateManager::AddUpdate")) return;
     EnsureInstance().mOnUpdate.Add(mb, updateOrder, std::move(func));
 }
 
 void UpdateManager::DelUpdate(const OnUpdate& func) {
+    if (!CalledOnMainThread("UpdateManager::DelUpdate")) return;
     if (*mInst) (*mInst)->mOnUpdate.Del(func);
 }
 
 void UpdateManager::AddLateUpdate(const Ref<Component>& mb, int updateOrder, OnUpdate func) {
+    if (!CalledOnMainThread("UpdateManager::AddLateUpdate")) return;
     EnsureInstance().mOnLate.Add(mb, updateOrder, std::move(func));
 }
 
 void UpdateManager::DelLateUpdate(const OnUpdate& func) {
+    if (!CalledOnMainThread("UpdateManager::DelLateUpdate")) return;
     if (*mInst) (*mInst)->mOnLate.Del(func);
 }
 
 void UpdateManager::AddCoroutine(const Ref<Component>& mb, int updateOrder, OnUpdate func) {
+    if (!CalledOnMainThread("UpdateManager::AddCoroutine")) return;
     UpdateManager& self = EnsureInstance();
     self.mOnCoro.Add(mb, updateOrder, std::move(func));
     self.RunPeriodically();
 }
 
 void UpdateManager::DelCoroutine(const OnUpdate& func) {
+    if (!CalledOnMainThread("UpdateManager::DelCoroutine")) return;
     if (*mInst) (*mInst)->mOnCoro.Del(func);
 }
 
 void UpdateManager::AddDestroy(const Ref<Object>& obj, float delay) {
+    if (!CalledOnMainThread("UpdateManager::AddDestroy")) return;
     if (!obj || !IsPlaying()) return DestroyNow(obj);
+    if (std::isnan(delay)) {
+        // Real time never reaches NaN seconds; the object would outlive the run.
+        Console::Warning("UpdateManager::AddDestroy was given NaN seconds; \"" + obj->name() +
+                         "\" is destroyed at the end of the frame");
+        delay = 0;
+    }
     if (delay <= 0) return Destroy(obj);
     UpdateManager& self = EnsureInstance();
     self.mDest.Add({obj, Time::realTime() + delay});
@@ -56,6 +72,7 @@ void UpdateManager::AddDestroy(const Ref<Object>& obj, float delay) {
 }
 
 void UpdateManager::Tool_Destroy(const Ref<Object>& obj) {
+    if (!CalledOnMainThread("UpdateManager::Tool_Destroy")) return;
     if (!IsPlaying()) return DestroyNow(obj);
     if (const Ref<SceneObject> object = obj.As<SceneObject>()) object->transform()->SetParent(nullptr);
     Destroy(obj);

@@ -8,7 +8,8 @@
 #include "platform/scene/Component.h"
 
 /// Per-frame callbacks for objects that have no component of their own, and destruction after a delay. It makes its
-/// own object when first needed, and needs no hub. Main thread only.
+/// own object when first needed, and needs no hub. Main thread only: from another thread an operation does nothing
+/// but write an error line.
 ///
 /// Lower orders are called first, except that a new entry of order 0 comes before all until another order is added.
 /// An entry ends with its owner `mb`, if it was given one. Adding a callback again only changes its order and owner.

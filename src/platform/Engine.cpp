@@ -4,6 +4,7 @@
 
 #include "platform/async/Mailbox.h"
 #include "platform/async/Waits.h"
+#include "platform/base/MainThread.h"
 #include "platform/base/RunLocal.h"
 #include "platform/device/AppSettings.h"
 #include "platform/device/Pointer.h"
@@ -30,6 +31,7 @@ Engine::Engine(Device device, Clock& clock, std::unique_ptr<Backend> backend)
     m_backend->renderDevice().MakeCurrent();
     Time::Start(clock);
     s_runsHere = true;
+    Detail::NoteMainThread();
 }
 
 Engine::~Engine() {
@@ -39,6 +41,7 @@ Engine::~Engine() {
     Detail::DestroyPendingObjects();
     Detail::AbandonSuspendedTasks();
     Detail::EndRun();
+    Detail::ForgetMainThread();
 }
 
 bool Engine::RunsOnThisThread() {

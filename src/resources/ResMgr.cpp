@@ -30,22 +30,27 @@ void ResMgr::Dispose() {
 }
 
 LoaderPtr<SubAssets> ResMgr::LoadSubAsset(const std::string& path) {
+    if (!CalledOnMainThread("ResMgr::LoadSubAsset")) return nullptr;
     return loadModel().CreateLoader(path);
 }
 
 std::shared_ptr<IQelGameObjectLoader> ResMgr::LoadGameObject(const std::string& path) {
+    if (!CalledOnMainThread("ResMgr::LoadGameObject")) return nullptr;
     return loadModel().CreateGameObjectLoader(path);
 }
 
 LoaderPtr<Scene> ResMgr::LoadScene(const std::string& path, SceneMode sceneMode) {
+    if (!CalledOnMainThread("ResMgr::LoadScene")) return nullptr;
     return loadModel().CreateLoader(path, sceneMode);
 }
 
 Task<> ResMgr::UnloadUnusedAssets() {
-    co_await loadModel().UnloadUnusedAssets();
+    if (!CalledOnMainThread("ResMgr::UnloadUnusedAssets")) return {};
+    return [](ResMgr* self) -> Task<> { co_await self->loadModel().UnloadUnusedAssets(); }(this);
 }
 
 void ResMgr::UnloadAllAtlas() {
+    if (!CalledOnMainThread("ResMgr::UnloadAllAtlas")) return;
     for (const auto& [address, loader] : m_atlasLoaderMap) loader->Release();
     m_atlasLoaderMap.clear();
 }

@@ -8,6 +8,7 @@
 #include <tsl/ordered_map.h>
 
 #include "core/BaseMgr.h"
+#include "platform/base/MainThread.h"
 #include "platform/base/Subscription.h"
 #include "resources/AsyncLoadAssetModel.h"
 #include "resources/VersionModel.h"
@@ -24,6 +25,8 @@ namespace QelEngine::Manager {
 ///
 /// The package route answers a new loader for every call, whose request is already under way. It throws before Init
 /// and after Dispose. The built-in route answers the asset itself, and works from construction until Dispose.
+///
+/// Called from another thread, an operation does nothing but write an error line, and answers null or no task.
 class ResMgr final : public Base::BaseMgr {
 public:
     ResMgr();
@@ -33,6 +36,7 @@ public:
 
     template <class T>
     QelInterface::LoaderPtr<T> LoadAsset(const std::string& path) {
+        if (!Platform::CalledOnMainThread("ResMgr::LoadAsset")) return nullptr;
         return loadModel().CreateLoader<T>(path);
     }
 
@@ -44,13 +48,17 @@ public:
     /// A built-in resource; null when it is missing or not a T.
     template <class T>
     Task<Ref<T>> LoadAssetAsync(std::string path) {
+        if (!Platform::CalledOnMainThread("ResMgr::LoadAssetAsync")) return {};
         return loadModel().LoadAsset<T>(std::move(path), nullptr);
     }
 
     /// Hands a built-in resource to the callback, null when it is missing.
     template <class T>
     Task<> LoadAssetOnCompleted(std::string path, QelConst::Delegate::OnAssetLoadCompleted completed) {
-        co_await loadModel().LoadAsset<T>(std::move(path), std::move(completed));
+        if (!Platform::CalledOnMainThread("ResMgr::LoadAssetOnCompleted")) return {};
+        return [](ResMgr* self, std::string address, QelConst::Delegate::OnAssetLoadCompleted done) -> Task<> {
+            co_await self->loadModel().LoadAsset<T>(std::move(address), std::move(done));
+        }(this, std::move(path), std::move(completed));
     }
 
     /// Destroys the assets of the package that no live loader holds.

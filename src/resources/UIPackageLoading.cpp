@@ -30,6 +30,7 @@ void ResMgr::JoinTextureDestroyHook() {
 }
 
 Task<> ResMgr::LoadUIPackage(std::string packageName, UIPackagePath uiPackagePath) {
+    if (!CalledOnMainThread("ResMgr::LoadUIPackage")) return {};
     // A package that the toolkit has removed meanwhile is loaded afresh.
     ForgetRemovedUIPackage(packageName);
     if (const auto released = m_unloadPackage.find(packageName); released != m_unloadPackage.end()) {
@@ -50,6 +51,7 @@ Task<> ResMgr::LoadUIPackage(std::string packageName, UIPackagePath uiPackagePat
 }
 
 void ResMgr::ReleaseUIPackage(const std::string& packageName) {
+    if (!CalledOnMainThread("ResMgr::ReleaseUIPackage")) return;
     const Ref<UiPackage> package = UiPackage::GetByName(packageName);
     if (!package || m_unloadPackage.contains(packageName)) return;
     m_unloadPackage.emplace(packageName, package);
@@ -57,6 +59,7 @@ void ResMgr::ReleaseUIPackage(const std::string& packageName) {
 }
 
 void ResMgr::ReleaseUIPackages(const std::vector<std::string>& excludes) {
+    if (!CalledOnMainThread("ResMgr::ReleaseUIPackages")) return;
     for (const Ref<UiPackage>& package : UiPackage::GetPackages()) {
         if (std::ranges::find(excludes, package->name()) == excludes.end()) ReleaseUIPackage(package->name());
     }

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "core/EngineLayer.h"
 #include "core/Hub.h"
 #include "core/TimelineMgr.h"
@@ -145,6 +147,37 @@ TEST_F(TimelineTest, DeltaTimeTakesTheGlobalFactorBeforeTheOwnOne) {
     const float globalFirst = base * 0.3f * 0.7f;
     ASSERT_NE(globalFirst, base * (0.7f * 0.3f)) << "factors whose order shows in the last bit";
     EXPECT_EQ(ticker.GetDeltaTime(QelConst::eTimeScale::scale, 7), globalFirst);
+}
+
+TEST_F(TimelineTest, NaNSecondsMakeNoTimerAndAWaitThatEndsAtOnce) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    std::vector<int> runs;
+    EXPECT_EQ(QelTimer::Delay(nan, NoteIn(runs)), nullptr);
+    EXPECT_EQ(QelTimer::Delay(nan, [](std::uint64_t) {}), nullptr);
+    EXPECT_EQ(QelTimer::Interval(nan, NoteIn(runs)), nullptr);
+    EXPECT_EQ(QelTimer::Repeat(3, nan, NoteIn(runs)), nullptr);
+    EXPECT_EQ(QelTimer::DelayRepeat(3, nan, NoteIn(runs)), nullptr);
+    const Task<> wait = QelTimer::WaitForSecond(nan);
+    EXPECT_TRUE(wait.done());
+    EXPECT_FALSE(wait.failed());
+    EXPECT_THAT(console.TakeWarnings(), ElementsAre("QelTimer::Delay was given NaN seconds; nothing was started",
+                                                    "QelTimer::Delay was given NaN seconds; nothing was started",
+                                                    "QelTimer::Interval was given NaN seconds; nothing was started",
+                                                    "QelTimer::Repeat was given NaN seconds; nothing was started",
+                                                    "QelTimer::DelayRepeat was given NaN seconds; nothing was started",
+                                                    "QelTimer::WaitForSecond was given NaN seconds; it ends at once"));
+
+    // Zero, negative and infinite durations are kept: the first two fire in every run, the last never.
+    std::vector<int> zero, negative, never;
+    QelTimer::Interval(0, NoteIn(zero), false);
+    QelTimer::Interval(-1, NoteIn(negative), false);
+    QelTimer::Delay(std::numeric_limits<float>::infinity(), NoteIn(never));
+    Run(3);
+    EXPECT_THAT(runs, IsEmpty());
+    EXPECT_THAT(zero, ElementsAre(1, 2, 3));
+    EXPECT_EQ(negative, zero);
+    EXPECT_THAT(never, IsEmpty());
+    EXPECT_THAT(console.TakeWarnings(), IsEmpty());
 }
 
 TEST_F(TimelineTest, WithoutAHubNoTimerIsMadeAndAWaitFails) {

@@ -1,3 +1,5 @@
+#include <limits>
+
 #include "core/UpdateManager.h"
 #include "platform/scene/SceneObject.h"
 #include "support/EngineTest.h"
@@ -94,6 +96,15 @@ TEST_F(UpdateManagerTest, DestroysAfterTheDelayAndThenRemovesItself) {
     EXPECT_TRUE(later && carrier);
     Step(0.25);
     EXPECT_FALSE(later || carrier);
+}
+
+TEST_F(UpdateManagerTest, ADelayOfNaNSecondsDestroysAtTheEndOfTheFrame) {
+    const Ref<SceneObject> doomed = SceneObject::Create("doomed");
+    UpdateManager::AddDestroy(doomed, std::numeric_limits<float>::quiet_NaN());
+    Step();
+    EXPECT_FALSE(doomed);
+    EXPECT_THAT(console.TakeWarnings(), ElementsAre("UpdateManager::AddDestroy was given NaN seconds; \"doomed\" is "
+                                                    "destroyed at the end of the frame"));
 }
 
 TEST_F(UpdateManagerTest, ARegistrationInTheFrameOfItsRemovalIsNotLost) {

@@ -1,6 +1,9 @@
+#include <thread>
+
 #include <nlohmann/json.hpp>
 
 #include "Hero.h"
+#include "WorkerResult.h"
 #include "launcher/GameConfigFile.h"
 #include "platform/assets/AssetStore.h"
 #include "platform/assets/Json.h"
@@ -45,6 +48,14 @@ TEST_F(ExamplesTest, TheConfigurationLoadsAndAnAbsentMemberKeepsItsDefault) {
     const auto empty = QelEngine::LoadGameConfig(folder / "empty.json");
     ASSERT_FALSE(empty);
     EXPECT_THAT(empty.error(), HasSubstr("GameKeyCfg"));
+}
+
+TEST_F(ExamplesTest, AWorkersResultIsShownOnTheMainThread) {
+    const auto score = std::make_shared<std::atomic<int>>(-1);
+    const Task<> showing = ShowTheScore(score);
+    std::thread([score] { *score = 42; }).join();
+    Await(showing);
+    EXPECT_TRUE(SceneObject::Find("Score 42"));
 }
 
 TEST_F(ExamplesTest, TheHeroReadsBackFromBothFormatsAndItsTextIsTheDocumentedOne) {

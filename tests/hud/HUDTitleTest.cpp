@@ -80,6 +80,8 @@ TEST_F(HUDTitleTest, ATitleHoldsTenLines) {
     title.ShowMeridianNumber(5);
     EXPECT_EQ(title.m_nTitleNumb, 10) << "a full title gets no counter";
     EXPECT_EQ(title.m_nLines, 0) << "and keeps its layout";
+    const std::string dropped = "head title of \"Unit\": a title shows 10 lines, and one more is dropped";
+    EXPECT_THAT(console.TakeWarnings(), testing::ElementsAre(dropped, dropped));
 }
 
 TEST_F(HUDTitleTest, TheCounterReusesItsDigitsAndIgnoresTheSameValue) {

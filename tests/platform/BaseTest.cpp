@@ -1,6 +1,9 @@
+#include <thread>
+
 #include "platform/base/Curve.h"
 #include "platform/base/Event.h"
 #include "platform/base/Files.h"
+#include "platform/base/MainThread.h"
 #include "platform/base/Math.h"
 #include "platform/base/RunLocal.h"
 #include "platform/base/Text.h"
@@ -105,6 +108,19 @@ TEST_F(RunTest, RunLocalsEndYoungestFirstAndStartClean) {
     Restart();
     EXPECT_THAT(console.TakeInfos(), ElementsAre("younger", "older"));
     EXPECT_EQ(a->name, "fresh");
+}
+
+TEST_F(RunTest, TheMainThreadIsTheEnginesAndAnyThreadPassesWithoutOne) {
+    const auto fromAnotherThread = [] {
+        bool admitted = false;
+        std::thread([&] { admitted = CalledOnMainThread("Work"); }).join();
+        return admitted;
+    };
+    EXPECT_TRUE(CalledOnMainThread("Work"));
+    EXPECT_FALSE(fromAnotherThread());
+    EXPECT_THAT(console.TakeErrors(), ElementsAre("Work called off the main thread"));
+    Quit();
+    EXPECT_TRUE(fromAnotherThread());
 }
 
 TEST_F(RunTest, PreferencesOutliveTheRunAndKeepTheirTypes) {

@@ -1,3 +1,4 @@
+#include <limits>
 #include <thread>
 
 #include "platform/async/Task.h"
@@ -9,7 +10,6 @@ namespace {
 
 using namespace Platform;
 using testing::ElementsAre;
-using testing::IsEmpty;
 using TaskTest = Testing::EngineTest;
 
 Task<int> AddOne(Task<int> input) {
@@ -66,6 +66,15 @@ TEST_F(TaskTest, DelayRunsOnScaledTime) {
     StepFrames(19, 0.1);
     EXPECT_FALSE(task.done());
     Step(0.1);
+    EXPECT_TRUE(task.done());
+}
+
+TEST_F(TaskTest, ADelayOfNaNSecondsEndsAtTheNextFrame) {
+    const Task<> task = Sleep(std::numeric_limits<float>::quiet_NaN());
+    EXPECT_THAT(console.TakeWarnings(),
+                ElementsAre("Platform::Delay was given NaN seconds; it waits for the next frame"));
+    EXPECT_FALSE(task.done());
+    Step();
     EXPECT_TRUE(task.done());
 }
 

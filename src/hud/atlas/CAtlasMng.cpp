@@ -1,6 +1,8 @@
 // The atlas manager's records: the configuration, the ids and the lookups.
 #include "hud/atlas/CAtlasMng.h"
 
+#include <algorithm>
+
 #include "platform/device/Device.h"
 #include "platform/scene/SceneObject.h"
 #include "platform/scene/World.h"
@@ -17,8 +19,10 @@ namespace {
 constexpr std::uint8_t kWrittenVersion = 4;
 
 int RoundedSize(float size) {
-    // The rounding that configurations have always been written with; sizes are never negative.
-    return static_cast<int>(size + 0.5f);  // NOLINT(bugprone-incorrect-roundings)
+    // A record may hold any float; only sizes from 0 up to the range of int convert.
+    if (!(size > 0)) return 0;
+    // The rounding that configurations have always been written with.
+    return static_cast<int>(std::min(size, 2147483520.0f) + 0.5f);  // NOLINT(bugprone-incorrect-roundings)
 }
 
 /// Slot id - 1 for the records that keep their stored id, the first free slots in ascending order for the others.

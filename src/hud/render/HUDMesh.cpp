@@ -1,14 +1,54 @@
 #include "hud/render/HUDMesh.h"
 
+#include <array>
+#include <bitset>
+
 #include "camera/BattleMainCamera.h"
 #include "core/Hub.h"
 #include "hud/atlas/CAtlasMng.h"
 #include "hud/render/HUDAsset.h"
 #include "hud/render/HUDTitleBase.h"
 #include "hud/text/UIFont.h"
+#include "platform/base/Console.h"
 #include "platform/device/Device.h"
 
 using namespace Platform;
+
+namespace HudDetail {
+namespace {
+
+constexpr std::array<std::string_view, static_cast<std::size_t>(Unfinite::Kinds)> kUnfiniteWarnings = {
+    "HUD: a health bar's fill is not finite; NaN is taken as 0, and an infinity as the nearer end",
+    "HUD: a damage number's position is not finite; such numbers are not shown",
+    "HUD: a head title's offset is not finite; it is taken as 0",
+    "HUD: a head title's unit stands at a place that is not finite; its title stays where it was",
+    "HUD: a talk bubble's offset is not finite; it is taken as 0",
+    "HUD: a talk bubble's show time is not a number; the settings' time is taken",
+    "HUD: a talk bubble's unit stands at a place that is not finite; its bubble stays where it was",
+    "HUD: a screen dark's time is not a number; it is taken as 0",
+};
+
+RunLocal<std::bitset<kUnfiniteWarnings.size()>> s_warned;
+
+}  // namespace
+
+bool Accepts(Unfinite kind, std::initializer_list<float> values) {
+    if (std::ranges::all_of(values, [](float value) { return std::isfinite(value); })) return true;
+    const auto index = static_cast<std::size_t>(kind);
+    if (!s_warned->test(index)) {
+        s_warned->set(index);
+        Console::Warning(kUnfiniteWarnings[index]);
+    }
+    return false;
+}
+
+float TimeOrZero(Unfinite kind, float seconds) {
+    if (!std::isnan(seconds)) return seconds;
+    Accepts(kind, {seconds});
+    return 0;
+}
+
+}  // namespace HudDetail
 
 RunLocal<Ref<Camera>> HUDMesh::s_mainCamera;
 RunLocal<bool> HUDMesh::s_bEnterGame;

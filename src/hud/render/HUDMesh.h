@@ -1,7 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
@@ -18,10 +20,38 @@ class UIFont;
 
 namespace HudDetail {
 
+/// The float without its fraction, held to the range of int, and 0 for NaN: the HUD's one way from a float to an
+/// int, so that no value, however it came about, makes the conversion undefined.
+inline int ToPixels(float value) {
+    if (std::isnan(value)) return 0;
+    constexpr float kLargest = 2147483520.0f;  // The largest float below 2^31.
+    return static_cast<int>(std::clamp(value, -kLargest, kLargest));
+}
+
 /// Half a pixel up, then down to the whole pixel: the HUD's rounding of sizes.
 inline int RoundHalfUp(float value) {
-    return static_cast<int>(std::floor(value + 0.5f));
+    return ToPixels(std::floor(value + 0.5f));
 }
+
+/// What gameplay code may give the HUD that is not a finite number. Each kind has a defined result (see Accepts) and
+/// one warning a run.
+enum class Unfinite {
+    Fill,
+    NumberPosition,
+    TitleOffset,
+    TitleUnit,
+    TalkOffset,
+    TalkShowTime,
+    TalkUnit,
+    DarkTime,
+    Kinds
+};
+
+/// The time, or 0 with the warning of its kind when it is NaN. An infinite time stays: it lasts until it is ended.
+float TimeOrZero(Unfinite kind, float seconds);
+
+/// True when every value is finite; else writes the kind's warning, the first time in the run.
+bool Accepts(Unfinite kind, std::initializer_list<float> values);
 
 }  // namespace HudDetail
 

@@ -9,6 +9,7 @@
 #include "core/TimelineMgr.h"
 #include "core/UpdateManager.h"
 #include "platform/async/Time.h"
+#include "platform/base/MainThread.h"
 #include "platform/device/Device.h"
 
 using namespace Platform;
@@ -78,6 +79,7 @@ void HUDNumberEntry::ReleaseVertex() {
 
 bool HUDNumberEntry::UpdateScreenPos(const HudAnimAttibute& preset) {
     if (preset.ScreenAlign) return false;
+    if (!HudDetail::Accepts(HudDetail::Unfinite::NumberPosition, {m_tfPos.x, m_tfPos.y, m_tfPos.z})) return false;
     const Vector3 step = m_tfPos - m_vPos;
     const Ref<Camera> camera = HUDMesh::GetHUDMainCamera();
     if (glm::dot(step, step) <= kMoveThreshold || !camera) return false;
@@ -182,11 +184,13 @@ void HUDNumberRender::StartUpdates() {
 
 void HUDNumberRender::AddHudNumber(Vector2 tfPos, HUDNumberRenderType nType, std::int64_t nNumber, int bShowHeadOrEnd,
                                    std::int64_t extraNumber) {
+    if (!Platform::CalledOnMainThread("HUDNumberRender::AddHudNumber")) return;
     if (m_bOpenUI || m_bStartDark || m_bStartMovie) return;
     const Ref<Camera> camera = HUDMesh::GetHUDMainCamera();
     if (!camera) return;
     const int type = static_cast<int>(nType);
     if (type < 0 || type >= kStyles) return;
+    if (!HudDetail::Accepts(HudDetail::Unfinite::NumberPosition, {tfPos.x, tfPos.y})) return;
     if (!m_bInit) {
         m_bInit = true;
         InitHUD();
@@ -475,34 +479,40 @@ void HUDNumberRender::ApplySetting(const HudAniSetting* /*setting*/) {
 }
 
 void HUDNumberRender::OnOpenUI() {
+    if (!Platform::CalledOnMainThread("HUDNumberRender::OnOpenUI")) return;
     m_bOpenUI = true;
     ReleaseCmmmandBuffer();
 }
 
 void HUDNumberRender::OnCloseUI() {
+    if (!Platform::CalledOnMainThread("HUDNumberRender::OnCloseUI")) return;
     m_bOpenUI = false;
 }
 
 void HUDNumberRender::OnStartScreenDark(float fTime) {
+    if (!Platform::CalledOnMainThread("HUDNumberRender::OnStartScreenDark")) return;
     m_bStartDark = true;
     m_fStartDarkTime = PassTime();
-    m_fDarkTime = fTime;
+    m_fDarkTime = HudDetail::TimeOrZero(HudDetail::Unfinite::DarkTime, fTime);
     ReleaseCmmmandBuffer();
     // The per-frame step is what ends a timed dark, also one that began before the first number.
     StartUpdates();
 }
 
 void HUDNumberRender::OnEndScreenDark() {
+    if (!Platform::CalledOnMainThread("HUDNumberRender::OnEndScreenDark")) return;
     m_bStartDark = false;
 }
 
 void HUDNumberRender::OnBeginMovie() {
+    if (!Platform::CalledOnMainThread("HUDNumberRender::OnBeginMovie")) return;
     m_bStartMovie = true;
     CleanCurrentNumber();
     ReleaseCmmmandBuffer();
 }
 
 void HUDNumberRender::OnEndMovie() {
+    if (!Platform::CalledOnMainThread("HUDNumberRender::OnEndMovie")) return;
     m_bStartMovie = false;
 }
 
@@ -514,6 +524,7 @@ void HUDNumberRender::EraseAll() {
 }
 
 void HUDNumberRender::CleanCurrentNumber() {
+    if (!Platform::CalledOnMainThread("HUDNumberRender::CleanCurrentNumber")) return;
     EraseAll();
     m_bMeshDirty = true;
 }

@@ -7,6 +7,7 @@
 #include "hud/text/HUDTextParse.h"
 #include "hud/text/UIFont.h"
 #include "platform/async/Time.h"
+#include "platform/base/MainThread.h"
 
 using namespace Platform;
 
@@ -122,7 +123,7 @@ void HUDTalk::ShowTalk(const std::string& text, int nColorIndex) {
     if (!font) return;
 
     HUDTextParse& parser = HUDTextParse::Instance();
-    parser.ParseText(text);
+    parser.ParseText(HudDetail::BoundText(text, kMaxText, "talk bubble", m_tf.get()));
     font->PrepareQueryText(std::u16string_view(parser.m_szText));
     const int fontHeight = font->GetFontHeight();
     m_szTalk = parser.m_szText;
@@ -137,9 +138,9 @@ void HUDTalk::ShowTalk(const std::string& text, int nColorIndex) {
     const Vector2 content = PlaceInRows(width, fontHeight, style);
     EmitUnits(*font, style);
 
-    const int contentWidth = static_cast<int>(content.x);
+    const int contentWidth = HudDetail::ToPixels(content.x);
     const int bw = settings.TalkBorderWidth, bh = settings.TalkBorderHeight;
-    const int backWidth = contentWidth + 2 * bw, backHeight = static_cast<int>(content.y) + 2 * bh;
+    const int backWidth = contentWidth + 2 * bw, backHeight = HudDetail::ToPixels(content.y) + 2 * bh;
     for (int i = 0; i < kBackgroundQuads; ++i) {
         m_aSprite[i]->width = static_cast<std::int16_t>(backWidth);
         m_aSprite[i]->height = static_cast<std::int16_t>(backHeight);
@@ -160,6 +161,7 @@ void HUDTalk::CheckPos(bool bCameraDirty, Vector3 vCameraPos) {
         return;
     }
     const Vector3 anchor = unit->position() + Vector3(0, m_fOffsetY, 0);
+    if (!HudDetail::Accepts(HudDetail::Unfinite::TalkUnit, {anchor.x, anchor.y, anchor.z})) return;
     const Vector3 step = anchor - m_vPos;
     if (!bCameraDirty && glm::dot(step, step) < kMoveThreshold) return;
     m_vPos = anchor;
@@ -214,9 +216,12 @@ HUDTalk::HUDTalkRender& HUDTalk::HUDTalkRender::Instance() {
 
 void HUDTalk::HUDTalkRender::ShowTalk(const Ref<Transform>& tf, const std::string& text, float fOffsetY,
                                       float fShowTime, int nColorIndex) {
+    if (!Platform::CalledOnMainThread("HUDTalkRender::ShowTalk")) return;
     if (!tf) return;
     EraseTalk(tf);
     const HudSetting& settings = HudSetting::Instance();
+    if (!HudDetail::Accepts(HudDetail::Unfinite::TalkOffset, {fOffsetY})) fOffsetY = 0;
+    fShowTime = HudDetail::TimeOrZero(HudDetail::Unfinite::TalkShowTime, fShowTime);
     const float showTime = fShowTime < 1 ? settings.m_fTalkShowTime : fShowTime;
     const float now = HudDetail::EngineTime();
 
@@ -224,6 +229,8 @@ void HUDTalk::HUDTalkRender::ShowTalk(const Ref<Transform>& tf, const std::strin
     talk->m_tf = tf.get();
     talk->m_fOffsetY = settings.m_fTalkOffsetY + fOffsetY;
     talk->m_vPos = tf->position() + Vector3(0, talk->m_fOffsetY, 0);
+    if (!HudDetail::Accepts(HudDetail::Unfinite::TalkUnit, {talk->m_vPos.x, talk->m_vPos.y, talk->m_vPos.z}))
+        talk->m_vPos = {};
     talk->m_fStartTime = now;
     talk->m_fEndTime = now + showTime;
     if (const Ref<Camera> camera = HUDMesh::GetHUDMainCamera()) {
@@ -237,6 +244,7 @@ void HUDTalk::HUDTalkRender::ShowTalk(const Ref<Transform>& tf, const std::strin
 }
 
 void HUDTalk::HUDTalkRender::EraseTalk(const Ref<Transform>& tf) {
+    if (!Platform::CalledOnMainThread("HUDTalkRender::EraseTalk")) return;
     bool found = false;
     for (const auto& talk : m_TalkList) {
         if (talk->m_tf.get() != tf.get()) continue;
@@ -251,11 +259,13 @@ void HUDTalk::HUDTalkRender::EraseTalk(const Ref<Transform>& tf) {
 }
 
 void HUDTalk::HUDTalkRender::HideAllTalk() {
+    if (!Platform::CalledOnMainThread("HUDTalkRender::HideAllTalk")) return;
     if (!m_bHideAllTalk) m_bMeshDirty = true;
     m_bHideAllTalk = true;
 }
 
 void HUDTalk::HUDTalkRender::ShowAllTalk() {
+    if (!Platform::CalledOnMainThread("HUDTalkRender::ShowAllTalk")) return;
     if (m_bHideAllTalk) m_bMeshDirty = true;
     m_bHideAllTalk = false;
 }

@@ -16,6 +16,9 @@ public:
     /// The registry releases a bubble before it lets it go; at the end of the run the pool takes its quads back.
     HUDTalk() = default;
 
+    /// The most 16-bit units of text, markup included, that a bubble shows; a longer text is cut with a warning.
+    static constexpr int kMaxText = 512;
+
     /// Lays the text out in the talk style of the colour index, wrapped at the settings' width.
     void ShowTalk(const std::string& text, int nColorIndex);
     void CheckPos(bool bCameraDirty, Platform::Vector3 vCameraPos);

@@ -1,9 +1,13 @@
 #include "hud/render/HUDTitleBase.h"
 
+#include <fmt/core.h>
+
 #include "hud/atlas/CAtlasMng.h"
 #include "hud/text/UIFont.h"
 #include "hud/text/UIPrefabLoader.h"
 #include "platform/async/Time.h"
+#include "platform/base/Console.h"
+#include "platform/scene/SceneObject.h"
 
 using namespace Platform;
 
@@ -24,6 +28,27 @@ float HudDetail::DistanceScale(float distance, float atFar, float atNear) {
     const float t = range != 0 ? Clamp01((distance - settings.CameraNearDist) / range) : 0;
     const float divisor = t * atFar + (1 - t) * atNear;
     return divisor != 0 ? 1 / divisor : 1;
+}
+
+std::string HudDetail::UnitName(const Transform* unit) {
+    const Ref<SceneObject> object = unit ? unit->sceneObject() : nullptr;
+    return "\"" + (object ? object->name() : std::string()) + "\"";
+}
+
+std::string_view HudDetail::BoundText(std::string_view text, int units, std::string_view owner, const Transform* unit) {
+    // Counted as the HUD lays text out, in 16-bit units: a character of four UTF-8 bytes takes two.
+    std::size_t cut = text.size();
+    int counted = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if ((byte & 0xC0) == 0x80) continue;
+        counted += byte >= 0xF0 ? 2 : 1;
+        if (counted > units && cut == text.size()) cut = i;
+    }
+    if (cut == text.size()) return text;
+    Console::Warning(
+        fmt::format("{} of {}: a text of {} characters is cut to its first {}", owner, UnitName(unit), counted, units));
+    return text.substr(0, cut);
 }
 
 UIFont* HUDTitleBase::GetHUDTitleFont() {
@@ -165,7 +190,10 @@ void HUDTitleBase::SlicedFill(int nSpriteID, int nWidth, int nHeight, int nStart
     const int R = round(o.x + o.width - (in.x + in.width)), B = round(o.y + o.height - (in.y + in.height));
     const int L = round(in.x - o.x), T = round(in.y - o.y);
     const int W = round(o.width), H = round(o.height);
-    const int f = round(Clamp01(fBloodPos) * static_cast<float>(nWidth));
+    const float fill = HudDetail::Accepts(HudDetail::Unfinite::Fill, {fBloodPos}) ? Clamp01(fBloodPos)
+                       : fBloodPos > 0                                            ? 1.0f
+                                                                                  : 0.0f;
+    const int f = round(fill * static_cast<float>(nWidth));
 
     Rect outer = o, inner = in;
     if (const UITexAtlas* atlas = mng->GetAtlasByID(sprite->m_nAtlasID);

@@ -1,10 +1,17 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "hud/render/HUDMesh.h"
 #include "hud/render/HudSetting.h"
 #include "platform/base/Event.h"
 
 class UIFont;
+
+namespace Platform {
+class Transform;
+}
 
 /// What a head title and a talk bubble share: a list of quads at one world anchor, with the operations that place
 /// glyphs, their shadows and outlines, sprites and 9-slice fills. Main thread only.
@@ -69,6 +76,13 @@ float EngineTime();
 /// The scale at a distance from the camera: 1 / (t x atFar + (1 - t) x atNear), with t going from 0 at the settings'
 /// near distance to 1 at their far one.
 float DistanceScale(float distance, float atFar, float atNear);
+
+/// The unit's object name in quotes, for the lines that the HUD writes about a unit's title or bubble.
+std::string UnitName(const Platform::Transform* unit);
+
+/// The text cut after at most that many 16-bit units, at the start of a character. A longer text writes one warning
+/// that names the owner: `head title of "Ogre": a text of 65536 characters is cut to its first 256`.
+std::string_view BoundText(std::string_view text, int units, std::string_view owner, const Platform::Transform* unit);
 
 /// The camera's screen point of a world point, as the HUD anchors quads.
 inline Platform::Vector2 ScreenPointOf(const Platform::Camera& camera, Platform::Vector3 world) {

@@ -1,5 +1,7 @@
 #include "hud/render/HUDTitleInfo.h"
 
+#include <fmt/core.h>
+
 #include "core/UpdateManager.h"
 #include "hud/atlas/CAtlasMng.h"
 #include "hud/render/HUDNumberRender.h"
@@ -7,6 +9,8 @@
 #include "hud/text/HUDTextParse.h"
 #include "hud/text/UIFont.h"
 #include "platform/async/Time.h"
+#include "platform/base/Console.h"
+#include "platform/base/MainThread.h"
 #include "platform/device/Device.h"
 #include "platform/graphics/Font.h"
 
@@ -58,6 +62,13 @@ HUDTilteLine& HUDTitleInfo::LineAt(int index) {
     return *line;
 }
 
+bool HUDTitleInfo::HasRoomForALine() const {
+    if (m_nTitleNumb < kMaxLines) return true;
+    Console::Warning(fmt::format("head title of {}: a title shows {} lines, and one more is dropped",
+                                 HudDetail::UnitName(m_tf.get()), kMaxLines));
+    return false;
+}
+
 bool HUDTitleInfo::HasCounter() const {
     // Line 0 is never the counter, as a counter follows at least one line; 0 therefore means none.
     return m_nMeridianIndex != 0 && m_nTitleNumb == m_nMeridianIndex + 1 && m_TitleLine[m_nMeridianIndex] &&
@@ -65,16 +76,19 @@ bool HUDTitleInfo::HasCounter() const {
 }
 
 void HUDTitleInfo::BeginTitle() {
+    if (!Platform::CalledOnMainThread("HUDTitleInfo::BeginTitle")) return;
     m_fCurLineHeight = 0;
     m_fCurLineWidth = 0;
 }
 
 void HUDTitleInfo::PushTitle(const std::string& szText, HUDTilteType titleType, int nColorIndex) {
-    if (m_nTitleNumb >= kMaxLines) return;
+    if (!Platform::CalledOnMainThread("HUDTitleInfo::PushTitle")) return;
+    if (!HasRoomForALine()) return;
+    const std::string_view text = HudDetail::BoundText(szText, kMaxLineText, "head title", m_tf.get());
     UIFont* font = GetHUDTitleFont();
     const HudTitleAttribute& style = Settings().TitleStyle(titleType, nColorIndex);
     HUDTextParse& parser = HUDTextParse::Instance();
-    parser.ParseText(szText);
+    parser.ParseText(text);
     if (font) font->PrepareQueryText(std::u16string_view(parser.m_szText));
 
     float h = font ? static_cast<float>(font->GetFontHeight()) : 0;
@@ -100,26 +114,27 @@ void HUDTitleInfo::PushTitle(const std::string& szText, HUDTilteType titleType, 
     }
 
     HUDTilteLine& line = NewLine(titleType, nColorIndex, 0, first);
-    line.m_szText = szText;
+    line.m_szText = text;
     line.m_szValidText = ToUtf8(std::u16string_view(parser.m_szText));
     line.m_fWidth = x - static_cast<float>(style.CharGap);
-    line.m_nHeight = static_cast<int>(h);
+    line.m_nHeight = HudDetail::ToPixels(h);
     if (style.AlignType == HUDAlignType::align_center) m_fCurLineWidth = line.m_fWidth;
     m_fCurLineHeight = std::max(m_fCurLineHeight, RowHeight(h, style));
     ++m_nTitleNumb;
 }
 
 void HUDTitleInfo::PushIcon(HUDTilteType titleType, int nSpriteID) {
-    if (m_nTitleNumb >= kMaxLines) return;
+    if (!Platform::CalledOnMainThread("HUDTitleInfo::PushIcon")) return;
+    if (!HasRoomForALine()) return;
     const HudTitleAttribute& style = Settings().TitleStyle(titleType, 0);
     const Vector2 size = SpriteSize(nSpriteID);
     const int first = m_aSprite.size;
-    const int width = static_cast<int>(size.x), height = static_cast<int>(size.y);
+    const int width = HudDetail::ToPixels(size.x), height = HudDetail::ToPixels(size.y);
     PushSprite(nSpriteID, width, height, 0.0f, static_cast<float>(style.SpriteOffsetY));
 
     HUDTilteLine& line = NewLine(titleType, 0, nSpriteID, first);
     line.m_fWidth = size.x;
-    line.m_nHeight = static_cast<int>(size.y);
+    line.m_nHeight = HudDetail::ToPixels(size.y);
     if (style.AlignType == HUDAlignType::align_center) m_fCurLineWidth = size.x;
     m_fCurLineHeight =
         std::max(m_fCurLineHeight, RowHeight(size.y + static_cast<float>(style.SpriteReduceHeight), style));
@@ -127,7 +142,8 @@ void HUDTitleInfo::PushIcon(HUDTilteType titleType, int nSpriteID) {
 }
 
 void HUDTitleInfo::PushBlood(HUDBloodType nType, float fBloodPos) {
-    if (m_nTitleNumb >= kMaxLines) return;
+    if (!Platform::CalledOnMainThread("HUDTitleInfo::PushBlood")) return;
+    if (!HasRoomForALine()) return;
     const HudSetting& settings = Settings();
     switch (nType) {
         case HUDBloodType::Blood_Red: m_nBloodSpriteID = settings.m_nBloodRed; break;
@@ -174,6 +190,7 @@ void HUDTitleInfo::PushSliceTitle(int nSpriteID, int nWidth, int nHeight, float 
 }
 
 void HUDTitleInfo::EndTitle() {
+    if (!Platform::CalledOnMainThread("HUDTitleInfo::EndTitle")) return;
     ++m_nLines;
     Align();
 }
@@ -196,6 +213,7 @@ void HUDTitleInfo::Align() {
 }
 
 void HUDTitleInfo::SetBloodPos(float fBloodPos) {
+    if (!Platform::CalledOnMainThread("HUDTitleInfo::SetBloodPos")) return;
     if (m_nBloodIndex >= m_nTitleNumb || !m_TitleLine[m_nBloodIndex] ||
         m_TitleLine[m_nBloodIndex]->m_nType != HUDTilteType::Blood)
         return;
@@ -208,9 +226,10 @@ void HUDTitleInfo::SetBloodPos(float fBloodPos) {
 // The counter row
 
 void HUDTitleInfo::PushMeridianNumber(int value) {
+    if (!Platform::CalledOnMainThread("HUDTitleInfo::PushMeridianNumber")) return;
     if (m_nTitleNumb == 0) return;
     if (!HasCounter()) {
-        if (m_nTitleNumb >= kMaxLines) return;
+        if (!HasRoomForALine()) return;
         HUDTilteLine& line = NewLine(HUDTilteType::HeadIcon, 0, 0, m_aSprite.size);
         line.m_fWidth = 0;
         line.m_nHeight = 0;
@@ -222,6 +241,7 @@ void HUDTitleInfo::PushMeridianNumber(int value) {
 }
 
 void HUDTitleInfo::UpdateMeridianNumber(int value) {
+    if (!Platform::CalledOnMainThread("HUDTitleInfo::UpdateMeridianNumber")) return;
     if (!HasCounter()) return;
     const int v = std::max(value, 0);
     m_nMeridianNumb = v;
@@ -246,7 +266,7 @@ void HUDTitleInfo::UpdateMeridianNumber(int value) {
         }
         quad->SpriteID = spriteId;
         quad->Offset = {x, static_cast<float>(style.SpriteOffsetY)};
-        quad->InitSprite(static_cast<int>(size.x), static_cast<int>(size.y));
+        quad->InitSprite(HudDetail::ToPixels(size.x), HudDetail::ToPixels(size.y));
         quad->Scale = m_fScale;
         if (quad->hudMesh) {
             quad->hudMesh->VertexDirty();
@@ -256,7 +276,7 @@ void HUDTitleInfo::UpdateMeridianNumber(int value) {
             quad->hudMesh->PushHUDVertex(quad);
         }
         x += static_cast<float>(style.CharGap) + size.x;
-        maxH = std::max(maxH, static_cast<int>(size.y));
+        maxH = std::max(maxH, HudDetail::ToPixels(size.y));
         ++next;
     }
     for (int i = std::max(line.m_nEnd, next) - 1; i >= next; --i) {
@@ -273,6 +293,7 @@ void HUDTitleInfo::UpdateMeridianNumber(int value) {
 }
 
 void HUDTitleInfo::ShowMeridianNumber(int value) {
+    if (!Platform::CalledOnMainThread("HUDTitleInfo::ShowMeridianNumber")) return;
     const float y0 = m_fLineOffsetY;
     if (HasCounter()) {
         if (std::max(value, 0) == m_nMeridianNumb) return;
@@ -280,7 +301,7 @@ void HUDTitleInfo::ShowMeridianNumber(int value) {
         m_nStartLineIndex = m_nMeridianIndex;
     } else {
         // A title without a line to follow, or without room for one more, gets no counter and keeps its layout.
-        if (m_nTitleNumb == 0 || m_nTitleNumb >= kMaxLines) return;
+        if (m_nTitleNumb == 0 || !HasRoomForALine()) return;
         m_fCurLineHeight = 0;
         m_fCurLineWidth = 0;
         PushMeridianNumber(value);
@@ -291,6 +312,7 @@ void HUDTitleInfo::ShowMeridianNumber(int value) {
 }
 
 void HUDTitleInfo::HideMeridianNumber() {
+    if (!Platform::CalledOnMainThread("HUDTitleInfo::HideMeridianNumber")) return;
     if (!HasCounter()) return;
     const HUDTilteLine& line = LineAt(m_nMeridianIndex);
     for (int i = std::min(line.m_nEnd, m_aSprite.size) - 1; i >= line.m_nStart; --i) {
@@ -310,12 +332,15 @@ void HUDTitleInfo::HideMeridianNumber() {
 // State
 
 void HUDTitleInfo::ShowTitle(bool bShow) {
+    if (!Platform::CalledOnMainThread("HUDTitleInfo::ShowTitle")) return;
     if (m_bNeedHide == !bShow) return;
     m_bNeedHide = !bShow;
     if (m_bNeedHide && m_bInitHUDMesh) EraseSpriteFromMesh();
 }
 
 void HUDTitleInfo::SetOffsetY(float fOffsetY) {
+    if (!Platform::CalledOnMainThread("HUDTitleInfo::SetOffsetY")) return;
+    if (!HudDetail::Accepts(HudDetail::Unfinite::TitleOffset, {fOffsetY})) fOffsetY = 0;
     if (std::abs(fOffsetY - m_fOffsetY) > 0.0001f) m_bDirty = true;
     m_fOffsetY = fOffsetY;
 }
@@ -334,6 +359,7 @@ void HUDTitleInfo::ResetLines() {
 }
 
 void HUDTitleInfo::Clear() {
+    if (!Platform::CalledOnMainThread("HUDTitleInfo::Clear")) return;
     ClearSprite();
     m_bInitHUDMesh = false;
     ResetLines();
@@ -357,6 +383,7 @@ void HUDTitleInfo::ApplyMove(bool bCameraChanged, Vector3 cameraPos) {
     if (!unit) return;
     Vector3 anchor = unit->position();
     anchor.y += unit->localScale.y * (m_fOffsetY + Settings().m_fTitleOffsetY);
+    if (!HudDetail::Accepts(HudDetail::Unfinite::TitleUnit, {anchor.x, anchor.y, anchor.z})) return;
     if (!bCameraChanged && !m_bDirty) {
         const Vector3 step = anchor - m_vPos;
         if (m_bInitHUDMesh && glm::dot(step, step) <= kMoveThreshold) return;
@@ -545,11 +572,15 @@ void HUDTitleInfo::HUDTitleRender::StartUpdates() {
 }
 
 int HUDTitleInfo::HUDTitleRender::RegisterTitle(const Ref<Transform>& tf, float fOffsetY, bool bIsMain) {
+    if (!Platform::CalledOnMainThread("HUDTitleRender::RegisterTitle")) return 0;
     if (bIsMain) m_tfMain = tf.get();
     auto title = std::make_unique<HUDTitleInfo>();
     title->m_tf = tf.get();
     title->m_bIsMain = bIsMain;
+    if (!HudDetail::Accepts(HudDetail::Unfinite::TitleOffset, {fOffsetY})) fOffsetY = 0;
     title->m_vPos = tf ? tf->position() : Vector3();
+    if (!HudDetail::Accepts(HudDetail::Unfinite::TitleUnit, {title->m_vPos.x, title->m_vPos.y, title->m_vPos.z}))
+        title->m_vPos = {};
     title->m_fOffsetY = fOffsetY;
     if (const Ref<Camera> camera = HUDMesh::GetHUDMainCamera()) {
         const Vector3 raised = title->m_vPos + Vector3(0, Settings().m_fTitleOffsetY + fOffsetY, 0);
@@ -574,6 +605,7 @@ HUDTitleInfo* HUDTitleInfo::HUDTitleRender::GetTitle(int id) const {
 }
 
 void HUDTitleInfo::HUDTitleRender::ReleaseTitle(int id) {
+    if (!Platform::CalledOnMainThread("HUDTitleRender::ReleaseTitle")) return;
     const auto found = m_HudTitles.find(id);
     if (found == m_HudTitles.end() || found->second->m_nTitleID != id) return;
     HUDTitleInfo* title = found->second.get();
@@ -586,6 +618,7 @@ void HUDTitleInfo::HUDTitleRender::ReleaseTitle(int id) {
 }
 
 void HUDTitleInfo::HUDTitleRender::OnUpdateCameara() {
+    if (!Platform::CalledOnMainThread("HUDTitleRender::OnUpdateCameara")) return;
     if (++m_nCameraUpdateVer == m_nBaseUpdateVer) return;
     BaseUpdateLogic(Time::deltaTime());
     m_nCameraUpdateVer = m_nBaseUpdateVer;
@@ -717,30 +750,35 @@ void HUDTitleInfo::HUDTitleRender::ClearCommands() {
 }
 
 void HUDTitleInfo::HUDTitleRender::OnOpenUI() {
+    if (!Platform::CalledOnMainThread("HUDTitleRender::OnOpenUI")) return;
     m_bOpenUI = true;
     ClearCommands();
     MarkDirty();
 }
 
 void HUDTitleInfo::HUDTitleRender::OnCloseUI() {
+    if (!Platform::CalledOnMainThread("HUDTitleRender::OnCloseUI")) return;
     m_bOpenUI = false;
     MarkDirty();
 }
 
 void HUDTitleInfo::HUDTitleRender::OnStartScreenDark(float fTime) {
+    if (!Platform::CalledOnMainThread("HUDTitleRender::OnStartScreenDark")) return;
     m_bStartDark = true;
     m_fStartDarkTime = HudDetail::EngineTime();
-    m_fDarkTime = fTime + 1;
+    m_fDarkTime = HudDetail::TimeOrZero(HudDetail::Unfinite::DarkTime, fTime) + 1;
     ClearCommands();
     MarkDirty();
 }
 
 void HUDTitleInfo::HUDTitleRender::OnEndScreenDark() {
+    if (!Platform::CalledOnMainThread("HUDTitleRender::OnEndScreenDark")) return;
     m_bStartDark = false;
     MarkDirty();
 }
 
 void HUDTitleInfo::HUDTitleRender::OnEndMovie() {
+    if (!Platform::CalledOnMainThread("HUDTitleRender::OnEndMovie")) return;
     m_bOpenUI = false;
     m_bStartDark = false;
     Settings().HideAllTitle = false;
@@ -748,6 +786,7 @@ void HUDTitleInfo::HUDTitleRender::OnEndMovie() {
 }
 
 void HUDTitleInfo::HUDTitleRender::ShowAllTitle(bool bShowAllTitle) {
+    if (!Platform::CalledOnMainThread("HUDTitleRender::ShowAllTitle")) return;
     Settings().HideAllTitle = !bShowAllTitle;
     MarkDirty();
 }

@@ -37,6 +37,8 @@ public:
     class HUDTitleRender;
 
     static constexpr int kMaxLines = 10;
+    /// The most 16-bit units of text, markup included, that one line shows; a longer text is cut with a warning.
+    static constexpr int kMaxLineText = 256;
     static constexpr float kMainTitleLead = 1000;
 
     void BeginTitle();
@@ -97,6 +99,8 @@ public:
 
 private:
     HUDTilteLine& LineAt(int index);
+    /// Whether one more line fits; a title that is full warns that the line is dropped.
+    bool HasRoomForALine() const;
     /// The next line's record, of the quads from nStart to the last.
     HUDTilteLine& NewLine(HUDTilteType type, int nColorIndex, int nSpriteID, int nStart);
     bool HasCounter() const;

@@ -1,6 +1,9 @@
 #include "platform/async/Waits.h"
 
+#include <cmath>
+
 #include "platform/async/Time.h"
+#include "platform/base/Console.h"
 #include "platform/base/RunLocal.h"
 
 namespace Platform {
@@ -52,6 +55,11 @@ FrameWait NextFrame(CancellationToken token) {
 }
 
 FrameWait Delay(float seconds, CancellationToken token) {
+    if (std::isnan(seconds)) {
+        // No time ever reaches NaN seconds; the wait would never end.
+        Console::Warning("Platform::Delay was given NaN seconds; it waits for the next frame");
+        seconds = 0;
+    }
     const auto isOver = [frame = Time::frameCount(), end = Time::time() + seconds - kRoundingSlack] {
         return Time::frameCount() > frame && Time::time() >= end;
     };

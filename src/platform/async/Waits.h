@@ -32,7 +32,8 @@ private:
 
 FrameWait NextFrame(CancellationToken token = {});
 
-/// Waits for seconds of scaled frame time, and at least until the next frame.
+/// Waits for seconds of scaled frame time, and at least until the next frame. NaN seconds wait for the next frame,
+/// with a warning.
 FrameWait Delay(float seconds, CancellationToken token = {});
 
 /// Goes on at once when the condition already holds.

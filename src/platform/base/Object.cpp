@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "platform/base/Console.h"
+#include "platform/base/MainThread.h"
 #include "platform/base/RunLocal.h"
 #include "platform/base/Text.h"
 
@@ -19,10 +20,12 @@ void ThrowNullRef(const std::type_info& type) {
 }
 
 void Destroy(const Ref<Object>& object) {
+    if (!CalledOnMainThread("Destroy")) return;
     if (object) s_doomed->push_back(object);
 }
 
 void DestroyNow(const Ref<Object>& object) {
+    if (!CalledOnMainThread("DestroyNow")) return;
     if (!object || object->m_tearingDown) return;
     const Ref<Object> held = object.get();  // Teardown may drop the very Ref that was passed in.
     held->m_tearingDown = true;

@@ -126,7 +126,8 @@ Ref<T> Make(Args&&... args) {
     return ref;
 }
 
-/// Destroys the object at the end of the frame. A null or destroyed object is ignored, here and in DestroyNow.
+/// Destroys the object at the end of the frame. A null or destroyed object is ignored, here and in DestroyNow; so is a
+/// call from another thread than the main one, which writes an error line.
 void Destroy(const Ref<Object>& object);
 void DestroyNow(const Ref<Object>& object);
 

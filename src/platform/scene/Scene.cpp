@@ -1,10 +1,12 @@
 #include "platform/scene/Scene.h"
 
+#include "platform/base/MainThread.h"
 #include "platform/scene/World.h"
 
 namespace Platform {
 
 Ref<Scene> Scene::Open(std::string name, SceneMode mode, const std::vector<Ref<SceneObject>>& roots) {
+    if (!CalledOnMainThread("Scene::Open")) return nullptr;
     World& world = World::Current();
     const std::vector<Ref<Scene>> older = world.m_scenes;
     Ref<Scene> scene = Make<Scene>();

@@ -2,22 +2,26 @@
 
 #include <stdexcept>
 
+#include "platform/base/MainThread.h"
 #include "platform/scene/Scene.h"
 #include "platform/scene/World.h"
 
 namespace Platform {
 
 Ref<SceneObject> SceneObject::Create(std::string name, const Ref<Transform>& parent) {
+    if (!CalledOnMainThread("SceneObject::Create")) return nullptr;
     Ref<SceneObject> object = CreateDormant(std::move(name));
     object->Place(parent);
     return object;
 }
 
 Ref<SceneObject> SceneObject::CreateDormant(std::string name) {
+    if (!CalledOnMainThread("SceneObject::CreateDormant")) return nullptr;
     return Make<SceneObject>(std::move(name));
 }
 
 Ref<SceneObject> SceneObject::CreateTemplate(std::string name, Recipe recipe) {
+    if (!CalledOnMainThread("SceneObject::CreateTemplate")) return nullptr;
     Ref<SceneObject> object = CreateDormant(std::move(name));
     recipe(*object);
     object->m_recipe = std::move(recipe);
@@ -51,6 +55,7 @@ SceneObject::~SceneObject() {
 }
 
 Ref<SceneObject> SceneObject::Instantiate(const Ref<Transform>& parent) const {
+    if (!CalledOnMainThread("SceneObject::Instantiate")) return nullptr;
     if (!isTemplate()) throw std::logic_error("\"" + name() + "\" is not a template and cannot be instantiated");
     Ref<SceneObject> instance = CreateDormant(name());
     m_recipe(*instance);
@@ -77,6 +82,7 @@ bool SceneObject::activeInHierarchy() const {
 }
 
 void SceneObject::Attach(const Ref<Component>& component) {
+    if (!CalledOnMainThread("SceneObject::Attach")) return;
     if (destroyed()) throw std::logic_error("\"" + name() + "\" is destroyed and takes no component");
     if (component->m_object) throw std::logic_error("the component already belongs to an object");
     component->m_object = this;

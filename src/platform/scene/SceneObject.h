@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/base/Delegate.h"
+#include "platform/base/MainThread.h"
 #include "platform/scene/Component.h"
 #include "platform/scene/Transform.h"
 
@@ -17,6 +18,9 @@ class Scene;
 ///
 /// An object outside every scene is dormant: its components get no callbacks. Templates are dormant for good. Other
 /// objects are put together dormant, so that every field is set when the first OnCreate runs.
+///
+/// Main thread only: called from another thread, making an object or adding a component answers null and does
+/// nothing but write an error line.
 class SceneObject final : public Object {
 public:
     /// Fills a dormant object with components and children.
@@ -55,6 +59,7 @@ public:
 
     template <std::derived_from<Component> T, class... Args>
     Ref<T> AddComponent(Args&&... args) {
+        if (!CalledOnMainThread("SceneObject::AddComponent")) return nullptr;
         Ref<T> component = Make<T>(std::forward<Args>(args)...);
         Attach(component);
         return component;
