@@ -259,7 +259,7 @@ bool AesAuthenticates(const FileDescriptor& archive, Span data, int strength, st
     constexpr int kRounds = 1000;
     constexpr std::size_t kBlock = 1 << 16;
     if (strength < 1 || strength > 3) return false;
-    const auto keySize = static_cast<std::size_t>(8 + 8 * strength);
+    const std::size_t keySize = 8 + 8 * static_cast<std::size_t>(strength);
     const std::uint64_t saltSize = keySize / 2;
     if (data.end < data.begin || data.end - data.begin < saltSize + kCheckSize + kCodeSize) return false;
     const Reader file(archive);
