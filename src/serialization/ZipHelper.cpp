@@ -284,7 +284,10 @@ private:
             // One byte more than is left, so that an entry longer than declared shows itself.
             const std::size_t wanted = left < block.size() ? left + 1 : block.size();
             const zip_int64_t got = zip_fread(entry.get(), block.data(), wanted);
-            if (got < 0 && left == 0 && Authenticated(index, stat.size, entry.get())) break;
+            if (got < 0 && left == 0 && CheckedByItsCode(index, stat.size, entry.get())) {
+                if (!Authenticated(index)) FailOnData(stat, name, "its data does not match its authentication code");
+                break;
+            }
             if (got < 0) FailOnData(stat, name, zip_file_strerror(entry.get()));
             if (got == 0) break;
             if (static_cast<std::uint64_t>(got) > left)
@@ -298,15 +301,18 @@ private:
         return out->Commit(PendingFile::Sync::No);
     }
 
-    /// Whether a CRC error at the end of an entry's data is the library's own, on an entry of WinZip's AES of the
-    /// second kind whose authentication code is right. Such an entry leaves its CRC 0, as the code stands for it, but
-    /// the library checks that 0 all the same, except for the shortest entries.
-    bool Authenticated(zip_uint64_t index, std::uint64_t size, zip_file_t* file) const {
-        if (zip_error_code_zip(zip_file_get_error(file)) != ZIP_ER_CRC) return false;
+    /// Whether a CRC error at the end of an entry's data may be the library's own, on an entry of WinZip's AES of the
+    /// second kind. Such an entry leaves its CRC 0, as its authentication code stands for it, but the library checks
+    /// that 0 all the same, except for the shortest entries; so the code is checked here instead.
+    bool CheckedByItsCode(zip_uint64_t index, std::uint64_t size, zip_file_t* file) const {
         // The library checks the CRC of such an entry from this size on.
         constexpr std::uint64_t kCrcCheckedFrom = 20;
+        return zip_error_code_zip(zip_file_get_error(file)) == ZIP_ER_CRC &&
+               m_archive.directory.entries[index].aesVersion == 2 && size >= kCrcCheckedFrom;
+    }
+
+    bool Authenticated(zip_uint64_t index) const {
         const ZipFormat::Entry& entry = m_archive.directory.entries[index];
-        if (entry.aesVersion != 2 || size < kCrcCheckedFrom) return false;
         const ZipFormat::Span& span = m_spans[index];
         return ZipFormat::AesAuthenticates(m_archive.file, {span.end - entry.compressedSize, span.end},
                                            entry.aesStrength, m_password);

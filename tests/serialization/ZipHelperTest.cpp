@@ -673,7 +673,12 @@ TEST_F(ZipHelperTest, AesEntriesOf7zExtractWithTheRightPasswordOnly) {
         bytes[bytes.size() / 2] = static_cast<char>(~bytes[bytes.size() / 2]);
         folder.Write("damaged.zip", bytes);
         folder.Write(out / "large.bin", "mine");
-        EXPECT_THROW(ZipHelper::UnZip(folder / "damaged.zip", out, true, "open sesame"), QelEngine::ZipError);
+        try {
+            ZipHelper::UnZip(folder / "damaged.zip", out, true, "open sesame");
+            ADD_FAILURE();
+        } catch (const QelEngine::ZipError& error) {
+            EXPECT_THAT(error.what(), HasSubstr("large.bin: its data does not match its authentication code"));
+        }
         EXPECT_EQ(folder.Read(out / "large.bin"), "mine");
         EXPECT_THROW(ZipHelper::UnZip(folder / archive, folder / "wrong", true, "open"), QelEngine::ZipError);
     }
