@@ -7,6 +7,8 @@
 
 #include <fmt/core.h>
 #include <gmock/gmock.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <zlib.h>
 
@@ -399,6 +401,25 @@ TEST_F(ZipHelperTest, AFolderZippedIntoItselfLeavesOutItsOwnArchive) {
         EXPECT_THAT(ZipHelper::GetFiles(tree / "out.zip"),
                     UnorderedElementsAre("a.txt", "sub\\b.txt", "sub\\deeper\\c.bin"));
     }
+}
+
+TEST_F(ZipHelperTest, AFileThatGrowsWhileItIsCopiedIsCopiedAsLongAsItWasWhenItsEntryBegan) {
+    const std::string before = Noise(8 << 20);
+    const fs::path file = folder.Write("growing.log", before);
+    // As soon as the writer first reads the file, a megabyte more is added to it, as to a log.
+    const Platform::FileDescriptor watch(::inotify_init1(IN_CLOEXEC));
+    ASSERT_GE(::inotify_add_watch(watch.get(), file.c_str(), IN_ACCESS), 0);
+    std::thread appender([&] {
+        std::array<char, sizeof(inotify_event) + NAME_MAX + 1> event;
+        pollfd read{watch.get(), POLLIN, 0};
+        if (::poll(&read, 1, 10000) == 1 && ::read(watch.get(), event.data(), event.size()) > 0)
+            std::ofstream(file, std::ios::app) << Noise(1 << 20);
+    });
+    ZipHelper::ZipFile(file, folder / "log.zip", 9, 4096);
+    appender.join();
+    ASSERT_GT(fs::file_size(file), before.size());
+    ZipHelper::UnZip(folder / "log.zip", folder / "out");
+    EXPECT_EQ(folder.Read("out/growing.log"), before);
 }
 
 TEST_F(ZipHelperTest, NamesThatCannotBeStoredAsTheyAreLeaveNoArchive) {
