@@ -3,16 +3,19 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <map>
 #include <numeric>
 #include <optional>
 #include <set>
 
 #include <fcntl.h>
 #include <fmt/core.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <zip.h>
 
 #include "platform/base/CHandle.h"
+#include "platform/base/Console.h"
 #include "platform/base/Files.h"
 #include "platform/base/Text.h"
 #include "serialization/ZipFormat.h"
@@ -86,16 +89,38 @@ void RequireSource(const fs::path& file) {
     ZipFormat::RequireFile(file, fmt::format("指定要压缩的文件: {} 不存在!", file.string()));
 }
 
-/// An archive open in the zip library, and the same open file for reading what the library does not tell.
+/// An archive open in the zip library, the same open file for reading what the library does not tell, and the central
+/// directory as read from it.
 struct OpenArchive {
     FileDescriptor file;
     Zip zip;
+    ZipFormat::CentralDirectory directory;
 };
 
+/// Whether the library reads the same entries as the directory: the same names, sizes and CRCs in the same order.
+bool Agrees(zip_t* zip, const ZipFormat::CentralDirectory& directory) {
+    if (zip_get_num_entries(zip, 0) != static_cast<zip_int64_t>(directory.entries.size())) return false;
+    for (std::size_t index = 0; index < directory.entries.size(); ++index) {
+        zip_stat_t stat;
+        const ZipFormat::Entry& entry = directory.entries[index];
+        const char* name = zip_get_name(zip, index, ZIP_FL_ENC_RAW);
+        if (zip_stat_index(zip, index, 0, &stat) != 0 || !name || name != entry.name || stat.size != entry.size ||
+            stat.comp_size != entry.compressedSize || stat.crc != entry.crc)
+            return false;
+    }
+    return true;
+}
+
+/// Reads the central directory before the library does, so that an archive whose comment holds further end records
+/// is refused at once rather than after the library has tried each of them, and the library's reading is taken only
+/// when it agrees with that one.
 OpenArchive OpenForReading(const fs::path& archive) {
     ZipFormat::RequireFile(archive, archive.string());
-    OpenArchive open{FileDescriptor(::open(archive.c_str(), O_RDONLY | O_CLOEXEC)), nullptr};
+    OpenArchive open{FileDescriptor(::open(archive.c_str(), O_RDONLY | O_CLOEXEC)), nullptr, {}};
     if (!open.file) FailOnFile(archive);
+    Result<ZipFormat::CentralDirectory> directory = ZipFormat::ReadCentralDirectory(open.file);
+    if (!directory) Fail(archive, directory.error());
+    open.directory = *std::move(directory);
     FileDescriptor forLibrary(::fcntl(open.file.get(), F_DUPFD_CLOEXEC, 0));
     if (!forLibrary) FailOnFile(archive);
     int code = 0;
@@ -103,6 +128,8 @@ OpenArchive OpenForReading(const fs::path& archive) {
     if (!open.zip) FailToOpen(archive, code);
     // The library closes it from now on.
     forLibrary.Release();
+    if (!Agrees(open.zip.get(), open.directory))
+        Fail(archive, "the zip library reads another central directory than the one that the archive ends with");
     return open;
 }
 
@@ -117,28 +144,14 @@ bool IsFolderName(std::string_view name) {
 }
 
 /// Refuses an archive whose entries share their data, as a zip bomb does so that a small archive extracts as a large
-/// one. The library does not tell where an entry lies, so the directory is read apart, and only one that agrees with
-/// the library's, entry by entry, is taken.
-void RefuseSharedData(const OpenArchive& archive, const fs::path& path) {
+/// one. The library does not tell where an entry lies, so this reads the directory that the library was checked to
+/// agree with, and the local headers, which must agree with it too.
+std::vector<ZipFormat::Span> RefuseSharedData(const OpenArchive& archive, const fs::path& path) {
     zip_t* zip = archive.zip.get();
-    const auto count = static_cast<std::size_t>(zip_get_num_entries(zip, 0));
-    const auto agrees = [zip, count](const ZipFormat::CentralDirectory& directory) {
-        if (directory.entries.size() != count) return false;
-        for (std::size_t index = 0; index < count; ++index) {
-            zip_stat_t stat;
-            const ZipFormat::Entry& entry = directory.entries[index];
-            if (zip_stat_index(zip, index, 0, &stat) != 0 || stat.size != entry.size ||
-                stat.comp_size != entry.compressedSize || stat.crc != entry.crc)
-                return false;
-        }
-        return true;
-    };
-    const Result<ZipFormat::CentralDirectory> directory = ZipFormat::ReadCentralDirectory(archive.file, agrees);
-    if (!directory) Fail(path, directory.error());
-    const Result<std::vector<ZipFormat::Span>> spans = ZipFormat::SpansOf(archive.file, *directory);
+    const Result<std::vector<ZipFormat::Span>> spans = ZipFormat::SpansOf(archive.file, archive.directory);
     if (!spans) Fail(path, spans.error());
 
-    std::vector<std::size_t> order(count);
+    std::vector<std::size_t> order(spans->size());
     std::iota(order.begin(), order.end(), 0);
     std::ranges::sort(order, {}, [&spans](std::size_t index) { return (*spans)[index].begin; });
     std::optional<std::size_t> reaching;
@@ -149,62 +162,35 @@ void RefuseSharedData(const OpenArchive& archive, const fs::path& path) {
                                    NameOf(zip, *reaching, path), NameOf(zip, index, path)));
         if (!reaching || span.end > (*spans)[*reaching].end) reaching = index;
     }
+    return *spans;
 }
 
-/// Whether a path that weakly_canonical has resolved lies in the root folder, or is it when `orRoot` allows. What is
-/// left a link after that is one that leads nowhere yet, and might lead anywhere later.
-bool Within(const fs::path& root, const fs::path& resolved, bool orRoot) {
-    const fs::path relative = resolved.lexically_relative(root);
-    if (relative.empty() || *relative.begin() == "..") return false;
-    if (relative == ".") return orRoot;
-    fs::path walked = root;
-    for (const fs::path& element : relative) {
-        walked /= element;
-        std::error_code ignored;
-        if (fs::is_symlink(fs::symlink_status(walked, ignored))) return false;
+/// Where an entry goes inside the root folder: the folders on the way, and the file unless it names a folder. None
+/// when its name leads out of the root: rooted, or stepping up further than it went down.
+std::optional<std::vector<std::string>> PlaceOf(std::string_view name) {
+    if (IsRooted(name)) return std::nullopt;
+    std::vector<std::string> place;
+    for (const std::string_view element : ElementsOf(name)) {
+        if (element == ".") continue;
+        if (element == "..") {
+            if (place.empty()) return std::nullopt;
+            place.pop_back();
+        } else {
+            place.emplace_back(element);
+        }
     }
-    return true;
-}
-
-/// Where an entry goes: its folder, and its file unless it names a folder.
-struct Target {
-    fs::path folder;
-    fs::path file;
-};
-
-Result<fs::path> Resolved(const fs::path& path) {
-    std::error_code error;
-    fs::path resolved = fs::weakly_canonical(path, error);
-    if (error) return Failure{fmt::format("{}: {}", path.string(), error.message())};
-    return resolved;
-}
-
-/// No target when the entry would land outside the root folder; a failure when its path cannot be resolved.
-Result<std::optional<Target>> TargetOf(const fs::path& root, std::string_view name) {
-    if (IsRooted(name)) return std::optional<Target>();
-    std::vector<std::string_view> elements = ElementsOf(name);
-    std::string_view file;
-    if (!elements.empty() && !IsFolderName(name)) {
-        file = elements.back();
-        elements.pop_back();
-    }
-    if (file == "." || file == "..") return std::optional<Target>();
-    fs::path folder = root;
-    for (const std::string_view element : elements) folder /= element;
-    Result<fs::path> resolvedFolder = Resolved(folder);
-    if (!resolvedFolder) return resolvedFolder.failure();
-    if (!Within(root, *resolvedFolder, true)) return std::optional<Target>();
-    Target target{*std::move(resolvedFolder), {}};
-    if (file.empty()) return std::optional(std::move(target));
-    Result<fs::path> resolvedFile = Resolved(target.folder / file);
-    if (!resolvedFile) return resolvedFile.failure();
-    if (!Within(root, *resolvedFile, false)) return std::optional<Target>();
-    target.file = *std::move(resolvedFile);
-    return std::optional(std::move(target));
+    // A file that names no file of its own, as "a/.." does, is the root or a folder on the way.
+    if (!IsFolderName(name) && (place.empty() || ElementsOf(name).back() == "." || ElementsOf(name).back() == ".."))
+        return std::nullopt;
+    return place;
 }
 
 /// One run of UnZip. An entry that cannot be written where it goes is passed over, and named by the error that the
 /// run ends with; what is wrong with the archive itself ends the run at once.
+///
+/// Everything is written relative to the root folder, opened once, and to the folders inside it, each opened on the
+/// way without following a link: a folder that is checked by its path and then written by it could be swapped for a
+/// link in between.
 class Extraction {
 public:
     Extraction(const fs::path& archive, fs::path root, bool overWrite)
@@ -213,7 +199,12 @@ public:
     void Run(const std::string& password) {
         zip_t* zip = m_archive.zip.get();
         if (!password.empty() && zip_set_default_password(zip, password.c_str()) != 0) Fail(m_path, zip_strerror(zip));
-        RefuseSharedData(m_archive, m_path);
+        m_spans = RefuseSharedData(m_archive, m_path);
+        m_password = password;
+        std::error_code error;
+        fs::create_directories(m_root, error);
+        m_rootFolder = FileDescriptor(::open(m_root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (!m_rootFolder) FailOnFile(m_root);
         const zip_int64_t count = zip_get_num_entries(zip, 0);
         try {
             for (zip_int64_t index = 0; index < count; ++index) {
@@ -228,27 +219,64 @@ public:
 
 private:
     Result<> Entry(zip_uint64_t index, std::string_view name) {
-        const Result<std::optional<Target>> target = TargetOf(m_root, name);
-        if (!target) return target.failure();
-        if (!*target) return {};
-        std::error_code error;
-        fs::create_directories((*target)->folder, error);
-        if (error) return Failure{fmt::format("{}: {}", (*target)->folder.string(), error.message())};
-        const fs::path& file = (*target)->file;
-        if (file.empty() || (!m_overWrite && fs::exists(fs::symlink_status(file, error)))) return {};
-        return Extract(index, name, file);
+        std::optional<std::vector<std::string>> place = PlaceOf(name);
+        if (!place) {
+            Console::Warning(fmt::format("{}: {} is not extracted, as it names no place inside {}", m_path.string(),
+                                         name, m_root.string()));
+            return {};
+        }
+        std::string file;
+        if (!IsFolderName(name)) {
+            file = std::move(place->back());
+            place->pop_back();
+        }
+        Result<FileDescriptor> folder = Folder(*place, name);
+        if (!folder) return folder.failure();
+        if (file.empty()) return {};
+        struct stat existing{};
+        if (!m_overWrite && ::fstatat(folder->get(), file.c_str(), &existing, AT_SYMLINK_NOFOLLOW) == 0) return {};
+        fs::path shown = m_root;
+        for (const std::string& element : *place) shown /= element;
+        return Extract(index, name, *folder, file, shown / file);
+    }
+
+    /// Opens the folders on the way in turn, making those that are missing. Each is opened without following a link,
+    /// so a link on the way fails the entry, whichever way it leads.
+    Result<FileDescriptor> Folder(const std::vector<std::string>& elements, std::string_view name) {
+        FileDescriptor folder(::fcntl(m_rootFolder.get(), F_DUPFD_CLOEXEC, 0));
+        if (!folder) return FileFailure(m_root);
+        fs::path shown = m_root;
+        for (const std::string& element : elements) {
+            shown /= element;
+            if (::mkdirat(folder.get(), element.c_str(), 0777) != 0 && errno != EEXIST) return FileFailure(shown);
+            FileDescriptor next(
+                ::openat(folder.get(), element.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+            if (!next) {
+                Failure failure{fmt::format("{}: {}", name, FileFailure(shown).message)};
+                struct stat status{};
+                if (::fstatat(folder.get(), element.c_str(), &status, AT_SYMLINK_NOFOLLOW) == 0 &&
+                    S_ISLNK(status.st_mode))
+                    failure.message =
+                        fmt::format("{}: {} is a link, which no entry is written through", name, shown.string());
+                return failure;
+            }
+            folder = std::move(next);
+        }
+        if (m_cleared.insert(shown).second) PendingFile::RemoveLeftoversAt(folder);
+        return folder;
     }
 
     /// Reads the entry into a file beside its target, which takes the target's place only once the entry has been
-    /// read whole, is as long as the archive declares and has its CRC. Whatever fails, the target stays as it was,
-    /// also when it is a hard link to a file elsewhere.
-    Result<> Extract(zip_uint64_t index, std::string_view name, const fs::path& file) {
+    /// read whole, is as long as the archive declares and has its CRC. Whatever fails, the target stays as it was;
+    /// a link or a hard link in its place is replaced, never written through.
+    Result<> Extract(zip_uint64_t index, std::string_view name, const FileDescriptor& folder, const std::string& file,
+                     const fs::path& shown) {
         zip_t* zip = m_archive.zip.get();
         zip_stat_t stat;
         if (zip_stat_index(zip, index, 0, &stat) != 0) FailOnEntry(name, zip_strerror(zip));
         const ZipEntry entry(zip_fopen_index(zip, index, 0));
         if (!entry) FailOnEntry(name, zip_strerror(zip));
-        Result<PendingFile> out = PendingFile::Create(file);
+        Result<PendingFile> out = PendingFile::CreateAt(folder, file, shown);
         if (!out) return out.failure();
         std::uint64_t left = stat.size;
         std::array<std::uint8_t, kExtractBlock> block;
@@ -256,6 +284,10 @@ private:
             // One byte more than is left, so that an entry longer than declared shows itself.
             const std::size_t wanted = left < block.size() ? left + 1 : block.size();
             const zip_int64_t got = zip_fread(entry.get(), block.data(), wanted);
+            if (got < 0 && left == 0 && CheckedByItsCode(index, stat.size, entry.get())) {
+                if (!Authenticated(index)) FailOnData(stat, name, "its data does not match its authentication code");
+                break;
+            }
             if (got < 0) FailOnData(stat, name, zip_file_strerror(entry.get()));
             if (got == 0) break;
             if (static_cast<std::uint64_t>(got) > left)
@@ -267,6 +299,23 @@ private:
             FailOnData(stat, name,
                        fmt::format("its data is {} bytes, not the {} declared", stat.size - left, stat.size));
         return out->Commit(PendingFile::Sync::No);
+    }
+
+    /// Whether a CRC error at the end of an entry's data may be the library's own, on an entry of WinZip's AES of the
+    /// second kind. Such an entry leaves its CRC 0, as its authentication code stands for it, but the library checks
+    /// that 0 all the same, except for the shortest entries; so the code is checked here instead.
+    bool CheckedByItsCode(zip_uint64_t index, std::uint64_t size, zip_file_t* file) const {
+        // The library checks the CRC of such an entry from this size on.
+        constexpr std::uint64_t kCrcCheckedFrom = 20;
+        return zip_error_code_zip(zip_file_get_error(file)) == ZIP_ER_CRC &&
+               m_archive.directory.entries[index].aesVersion == 2 && size >= kCrcCheckedFrom;
+    }
+
+    bool Authenticated(zip_uint64_t index) const {
+        const ZipFormat::Entry& entry = m_archive.directory.entries[index];
+        const ZipFormat::Span& span = m_spans[index];
+        return ZipFormat::AesAuthenticates(m_archive.file, {span.end - entry.compressedSize, span.end},
+                                           entry.aesStrength, m_password);
     }
 
     [[noreturn]] void FailOnEntry(std::string_view name, std::string_view cause) const {
@@ -294,6 +343,11 @@ private:
     OpenArchive m_archive;
     fs::path m_root;
     bool m_overWrite;
+    std::string m_password;
+    std::vector<ZipFormat::Span> m_spans;
+    FileDescriptor m_rootFolder;
+    /// The folders whose leftovers of killed runs have been removed.
+    std::set<fs::path> m_cleared;
     std::vector<std::string> m_unwritten;
 };
 
@@ -304,9 +358,43 @@ std::set<fs::path> Normalized(const ZipHelper::Paths& paths) {
     return normalized;
 }
 
+/// The entries that an operation puts into an archive, by the files that they come from. Two files never go in under
+/// one name, and a name never holds a backslash of its own, which a reader would take for a separator.
+class Members {
+public:
+    explicit Members(ZipWriter& writer) : m_writer(writer) {}
+
+    ZipWriter& writer() const { return m_writer; }
+
+    void Put(const std::string& parentPath, const fs::path& file) {
+        const std::string name = NameOf(file);
+        const std::string entry = parentPath + name;
+        const auto [stored, added] = m_sources.try_emplace(entry, file.lexically_normal());
+        if (!added && stored->second != file.lexically_normal())
+            throw ZipError(fmt::format("{} and {} would both be stored as {}, so no archive was written",
+                                       stored->second.string(), file.string(), entry));
+        if (added) m_writer.PutFile(entry, file, std::time(nullptr), kCopyBlock);
+    }
+
+    /// The file's own name, which a folder or file name of this system may hold a backslash in.
+    static std::string NameOf(const fs::path& file) {
+        std::string name = file.filename().string();
+        if (name.find(kEntrySeparator) != std::string::npos)
+            throw ZipError(
+                fmt::format("{}: a name that holds a backslash cannot be stored, as the backslash separates "
+                            "folders in an archive, so no archive was written",
+                            file.string()));
+        return name;
+    }
+
+private:
+    ZipWriter& m_writer;
+    std::map<std::string, fs::path> m_sources;
+};
+
 class FolderWalk {
 public:
-    FolderWalk(ZipWriter& writer, const ZipHelper::Paths* filter) : m_writer(writer) {
+    FolderWalk(Members& members, const ZipHelper::Paths* filter) : m_members(members) {
         if (filter) m_filter = Normalized(*filter);
     }
 
@@ -319,18 +407,17 @@ public:
         for (const fs::directory_entry& member : fs::directory_iterator(prefix)) {
             const fs::path& path = member.path();
             if (m_filter && !m_filter->contains(path.lexically_normal())) continue;
-            const std::string name = path.filename().string();
             if (member.is_directory()) {
-                Add(path, parentPath + name + kEntrySeparator);
-            } else if (member.is_regular_file()) {
-                m_writer.PutFile(parentPath + name, path, std::time(nullptr), kCopyBlock);
+                Add(path, parentPath + Members::NameOf(path) + kEntrySeparator);
+            } else if (member.is_regular_file() && !m_members.writer().IsOutput(path)) {
+                m_members.Put(parentPath, path);
             }
         }
         m_walking.pop_back();
     }
 
 private:
-    ZipWriter& m_writer;
+    Members& m_members;
     std::optional<std::set<fs::path>> m_filter;
     std::vector<fs::path> m_walking;
 };
@@ -339,7 +426,7 @@ private:
 /// folder meant; of the root folder, nothing.
 std::string PrefixOf(const fs::path& folder) {
     const fs::path normal = fs::absolute(folder).lexically_normal();
-    const std::string name = (normal.has_filename() ? normal : normal.parent_path()).filename().string();
+    const std::string name = Members::NameOf(normal.has_filename() ? normal : normal.parent_path());
     return name.empty() ? name : name + kEntrySeparator;
 }
 
@@ -369,9 +456,11 @@ void ZipHelper::ZipFile(const fs::path& fileToZip, const fs::path& zipedFile, in
 
 void ZipHelper::ZipFile(const fs::path& fileToZip, const fs::path& zipedFile) {
     RequireSource(fileToZip);
+    ZipWriter writer(zipedFile);
+    if (writer.IsOutput(fileToZip))
+        Fail(zipedFile, fmt::format("{}: the archive cannot hold itself", fileToZip.string()));
     Result<Bytes> content = ReadFile(fileToZip);
     if (!content) throw ZipError(content.error());
-    ZipWriter writer(zipedFile);
     writer.SetLevel(kWholeFileLevel);
     writer.PutBytes(SingleEntryName(fileToZip), *std::move(content), std::time(nullptr));
     writer.Finish();
@@ -380,12 +469,13 @@ void ZipHelper::ZipFile(const fs::path& fileToZip, const fs::path& zipedFile) {
 std::int64_t ZipHelper::ZipFile(const Paths& sourceFileNames, const fs::path& zipFileName) {
     ZipWriter writer(zipFileName);
     writer.SetLevel(kListLevel);
+    Members members(writer);
     for (const std::string& name : sourceFileNames) {
         const fs::path path(name);
         if (fs::is_directory(path)) {
-            ZipSetp(path, writer, PrefixOf(path), sourceFileNames);
+            FolderWalk(members, &sourceFileNames).Add(path, PrefixOf(path));
         } else {
-            writer.PutFile(path.filename().string(), path, std::time(nullptr), kCopyBlock);
+            members.Put("", path);
         }
     }
     return writer.Finish();
@@ -407,11 +497,13 @@ void ZipHelper::ZipFileDirectory(const fs::path& strDirectory, const fs::path& z
 }
 
 void ZipHelper::ZipSetp(const fs::path& strDirectory, ZipWriter& s, const std::string& parentPath) {
-    FolderWalk(s, nullptr).Add(strDirectory, parentPath);
+    Members members(s);
+    FolderWalk(members, nullptr).Add(strDirectory, parentPath);
 }
 
 void ZipHelper::ZipSetp(const fs::path& strDirectory, ZipWriter& s, const std::string& parentPath, const Paths& files) {
-    FolderWalk(s, &files).Add(strDirectory, parentPath);
+    Members members(s);
+    FolderWalk(members, &files).Add(strDirectory, parentPath);
 }
 
 void ZipHelper::UnZip(const fs::path& zipedFile, const fs::path& strDirectory, bool overWrite,

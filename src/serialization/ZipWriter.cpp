@@ -103,6 +103,8 @@ struct Entry {
 struct ZipWriter::Archive {
     fs::path path;
     std::optional<PendingFile> file;
+    /// Of the temporary file, which the archive takes the place of at the end.
+    struct stat temporary{};
     int level = kDefaultLevel;
     std::vector<Entry> entries;
     /// Where each name stands in `entries`, so that an entry of the same name put later takes its place.
@@ -121,8 +123,31 @@ struct ZipWriter::Archive {
         }
     }
 
+    /// Whether a file is the archive being written, as it stands now or as it will be: an archive that holds itself
+    /// grows while it is read.
+    bool IsOutput(const struct stat& status) const {
+        const auto same = [&status](const struct stat& other) {
+            return other.st_dev == status.st_dev && other.st_ino == status.st_ino;
+        };
+        struct stat current{};
+        return same(temporary) || (::stat(path.c_str(), &current) == 0 && same(current));
+    }
+
     void Write(zipFile zip, const Entry& entry) const {
-        const std::uint64_t size = SizeOf(entry);
+        const auto* bytes = std::get_if<Bytes>(&entry.content);
+        FileDescriptor source;
+        std::uint64_t size = 0;
+        if (bytes) {
+            size = bytes->size();
+        } else {
+            const fs::path& from = std::get<FileContent>(entry.content).path;
+            source = FileDescriptor(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+            struct stat status{};
+            if (!source || ::fstat(source.get(), &status) != 0) throw ZipError(FileFailure(from).message);
+            if (!S_ISREG(status.st_mode)) Fail(path, fmt::format("{}: not a regular file", from.string()));
+            if (IsOutput(status)) Fail(path, fmt::format("{}: the archive cannot hold itself", from.string()));
+            size = static_cast<std::uint64_t>(status.st_size);
+        }
         const zip_fileinfo info = InfoOf(entry.date);
         const Bytes extra = IsAscii(entry.name) ? Bytes() : UnicodePathField(entry.name);
         const int method = entry.level == 0 ? 0 : Z_DEFLATED;
@@ -130,37 +155,31 @@ struct ZipWriter::Archive {
                                              extra.size(), nullptr, method, entry.level, 0, -MAX_WBITS, DEF_MEM_LEVEL,
                                              Z_DEFAULT_STRATEGY, nullptr, 0, kMadeOnDos, kUtf8Names,
                                              size >= kZip64From ? 1 : 0));
-        if (const auto* bytes = std::get_if<Bytes>(&entry.content)) {
+        if (bytes) {
             for (ByteView rest(*bytes); !rest.empty();) {
                 const ByteView block = rest.first(std::min<std::size_t>(rest.size(), UINT_MAX));
                 Check(entry, zipWriteInFileInZip(zip, block.data(), block.size()));
                 rest = rest.subspan(block.size());
             }
         } else {
-            Copy(zip, entry, std::get<FileContent>(entry.content));
+            Copy(zip, entry, source, size);
         }
         Check(entry, zipCloseFileInZip(zip));
     }
 
-    void Copy(zipFile zip, const Entry& entry, const FileContent& content) const {
-        const FileDescriptor source(::open(content.path.c_str(), O_RDONLY | O_CLOEXEC));
-        if (!source) throw ZipError(FileFailure(content.path).message);
+    /// Copies as many bytes as the file had when its entry began: one that grows meanwhile, as a log does, would
+    /// otherwise outgrow the sizes that the entry was begun with.
+    void Copy(zipFile zip, const Entry& entry, const FileDescriptor& source, std::uint64_t size) const {
+        const FileContent& content = std::get<FileContent>(entry.content);
         Bytes block(content.blockSize);
-        for (;;) {
-            const ssize_t got = ::read(source.get(), block.data(), block.size());
+        for (std::uint64_t left = size; left > 0;) {
+            const ssize_t got = ::read(source.get(), block.data(), std::min<std::uint64_t>(block.size(), left));
             if (got < 0 && errno == EINTR) continue;
             if (got < 0) throw ZipError(FileFailure(content.path).message);
             if (got == 0) return;
             Check(entry, zipWriteInFileInZip(zip, block.data(), static_cast<unsigned>(got)));
+            left -= static_cast<std::uint64_t>(got);
         }
-    }
-
-    std::uint64_t SizeOf(const Entry& entry) const {
-        if (const auto* bytes = std::get_if<Bytes>(&entry.content)) return bytes->size();
-        struct stat status{};
-        const fs::path& source = std::get<FileContent>(entry.content).path;
-        if (::stat(source.c_str(), &status) != 0) throw ZipError(FileFailure(source).message);
-        return static_cast<std::uint64_t>(status.st_size);
     }
 
     void Check(const Entry& entry, int code) const {
@@ -169,8 +188,12 @@ struct ZipWriter::Archive {
 };
 
 ZipWriter::ZipWriter(fs::path zipedFile) : m_archive(std::make_unique<Archive>()) {
+    const fs::path folder = zipedFile.parent_path();
+    PendingFile::RemoveLeftovers(folder.empty() ? fs::path(".") : folder);
     Result<PendingFile> file = PendingFile::Create(zipedFile);
     if (!file) throw ZipError(file.error());
+    if (::stat(file->temporaryPath().c_str(), &m_archive->temporary) != 0)
+        throw ZipError(FileFailure(zipedFile).message);
     m_archive->file.emplace(*std::move(file));
     m_archive->path = std::move(zipedFile);
 }
@@ -178,6 +201,11 @@ ZipWriter::ZipWriter(fs::path zipedFile) : m_archive(std::make_unique<Archive>()
 ZipWriter::ZipWriter(ZipWriter&&) noexcept = default;
 ZipWriter& ZipWriter::operator=(ZipWriter&&) noexcept = default;
 ZipWriter::~ZipWriter() = default;
+
+bool ZipWriter::IsOutput(const fs::path& file) const {
+    struct stat status{};
+    return m_archive && ::stat(file.c_str(), &status) == 0 && m_archive->IsOutput(status);
+}
 
 ZipWriter::Archive& ZipWriter::archive() const {
     if (!m_archive || !m_archive->file) throw std::logic_error("the archive has been finished");
@@ -214,8 +242,7 @@ std::int64_t ZipWriter::Finish() {
     if (!written) throw ZipError(FileFailure(to.path).message);
     if (const Result<> counted = ZipFormat::AddZip64Count(written, to.entries.size()); !counted)
         Fail(to.path, counted.error());
-    const Result<ZipFormat::CentralDirectory> directory =
-        ZipFormat::ReadCentralDirectory(written, [](const ZipFormat::CentralDirectory&) { return true; });
+    const Result<ZipFormat::CentralDirectory> directory = ZipFormat::ReadCentralDirectory(written);
     if (!directory) Fail(to.path, directory.error());
     if (const Result<> committed = to.file->Commit(); !committed) throw ZipError(committed.error());
     to.file.reset();

@@ -31,8 +31,9 @@ public:
 };
 
 /// An archive being written. The files of its entries are read, and the archive takes its place on the disk, at
-/// Finish; a writer dropped before that leaves the disk as it was. An entry replaces one of the same name put before
-/// it.
+/// Finish; a writer dropped before that leaves the disk as it was. A file is copied as long as it was when its entry
+/// began. What killed writers left in the archive's folder is removed when a writer begins. An entry replaces one of
+/// the same name put before it.
 ///
 /// Entry names are UTF-8, and every entry is marked as made on DOS, so that other tools take the backslashes in its
 /// name for folder separators. Those tools would then read a name as DOS text, so a name that is not ASCII also
@@ -51,6 +52,10 @@ public:
     void PutFile(const std::string& entryName, const std::filesystem::path& file, std::time_t date,
                  int blockSize = 4096);
     void PutBytes(const std::string& entryName, Platform::Bytes content, std::time_t date);
+
+    /// Whether that file is the archive itself, or the temporary file that becomes it, which no entry may hold: it
+    /// would grow while it is read. PutFile takes it, and Finish refuses it.
+    bool IsOutput(const std::filesystem::path& file) const;
 
     /// Writes the archive and answers the bytes of its entries: its length without the closing directory. An archive
     /// without entries is still written, and answers 0.

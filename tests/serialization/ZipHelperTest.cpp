@@ -1,14 +1,20 @@
+#include <atomic>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <optional>
+#include <thread>
 
 #include <fmt/core.h>
 #include <gmock/gmock.h>
+#include <poll.h>
+#include <sys/inotify.h>
 #include <sys/wait.h>
 #include <zlib.h>
 
 #include "platform/base/Files.h"
 #include "serialization/ZipHelper.h"
+#include "support/CapturedConsole.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -21,6 +27,7 @@ using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::UnorderedElementsAre;
 using Paths = ZipHelper::Paths;
+using Platform::Result;
 
 /// Runs a command of the shell, and answers what it printed. Fails the test when the command fails, or warns beyond
 /// the exit status allowed.
@@ -90,6 +97,10 @@ public:
         std::uint16_t method = 0;
         /// Where the central directory says that the entry begins, when that is not a local header of its own.
         std::optional<std::uint32_t> at;
+        /// What the local header says instead of the central one, when it disagrees.
+        std::optional<std::string> localName;
+        std::optional<std::uint32_t> localSize;
+        std::optional<std::uint32_t> localCrc;
     };
 
     /// An entry that declares its data truthfully.
@@ -101,30 +112,50 @@ public:
 
     /// The local header of the entry, its name and its data.
     static std::string Local(const Entry& entry) {
-        return Header(0x04034b50, 20) + Fields(entry) + entry.name + entry.data;
+        Entry local = entry;
+        local.name = entry.localName.value_or(entry.name);
+        local.size = entry.localSize.value_or(entry.size);
+        local.crc = entry.localCrc.value_or(entry.crc);
+        return Header(0x04034b50, 20) + Fields(local) + local.name + entry.data;
     }
 
-    static std::string Bytes(const std::vector<Entry>& entries) {
-        std::string archive;
+    /// The local headers and data, and the central directory after them.
+    struct Parts {
+        std::string entries;
         std::string central;
+    };
+
+    static Parts PartsOf(const std::vector<Entry>& entries) {
+        Parts parts;
         for (const Entry& entry : entries) {
-            const auto at = static_cast<std::uint32_t>(archive.size());
-            if (!entry.at) archive += Local(entry);
-            central += Header(0x02014b50, 20) + Number(20, 2) + Fields(entry) + Number(0, 6) + Number(0x20, 4) +
-                       Number(entry.at.value_or(at), 4) + entry.name;
+            const auto at = static_cast<std::uint32_t>(parts.entries.size());
+            if (!entry.at) parts.entries += Local(entry);
+            parts.central += Header(0x02014b50, 20) + Number(20, 2) + Fields(entry) + Number(0, 6) + Number(0x20, 4) +
+                             Number(entry.at.value_or(at), 4) + entry.name;
         }
-        const std::string count = Number(entries.size(), 2);
-        return archive + central + Number(0x06054b50, 4) + Number(0, 4) + count + count + Number(central.size(), 4) +
-               Number(archive.size(), 4) + Number(0, 2);
+        return parts;
     }
 
-private:
+    /// The end record of a directory of that many entries and bytes at that offset, followed by a comment of that
+    /// length.
+    static std::string End(std::size_t count, std::size_t size, std::size_t offset, std::size_t comment) {
+        return Number(0x06054b50, 4) + Number(0, 4) + Number(count, 2) + Number(count, 2) + Number(size, 4) +
+               Number(offset, 4) + Number(comment, 2);
+    }
+
+    static std::string Bytes(const std::vector<Entry>& entries, std::string_view comment = "") {
+        const Parts parts = PartsOf(entries);
+        return parts.entries + parts.central +
+               End(entries.size(), parts.central.size(), parts.entries.size(), comment.size()) + std::string(comment);
+    }
+
     static std::string Number(std::uint64_t value, int width) {
         std::string bytes;
         for (int i = 0; i < width; ++i) bytes.push_back(static_cast<char>(value >> (8 * i)));
         return bytes;
     }
 
+private:
     static std::string Header(std::uint32_t signature, std::uint16_t version) {
         return Number(signature, 4) + Number(version, 2);
     }
@@ -250,6 +281,38 @@ TEST_F(ZipHelperTest, EveryLevelAndBlockSizeKeepsTheBytes) {
     }
 }
 
+TEST_F(ZipHelperTest, PythonAnd7zReadTheNamesAndTheCountOfWhatTheWriterMakes) {
+    const bool python = std::system("python3 -c 'import zipfile' 2>/dev/null") == 0;
+    const bool sevenZip = std::system("command -v 7z >/dev/null") == 0;
+    if (!python && !sevenZip) GTEST_SKIP() << "python3 or 7z is needed: apt-get install python3 p7zip-full";
+    const std::vector<std::string> names{"目录/文件.txt", "café.txt", "plain/a.txt"};
+    for (const std::string& name : names) folder.Write(fs::path("tree") / name, name);
+    ZipHelper::ZipFileDirectory(folder / "tree", folder / "names.zip", "");
+    const fs::path many = folder / "many.zip";
+    {
+        ZipWriter writer(many);
+        writer.SetLevel(0);
+        for (std::size_t entry = 0; entry < 0x10000; ++entry) writer.PutBytes(std::to_string(entry), {}, 0);
+        writer.Finish();
+    }
+    if (python) {
+        const std::string list =
+            "python3 -c 'import sys, zipfile; z = zipfile.ZipFile(sys.argv[1]); z.testzip(); "
+            "print(len(z.namelist())); print(*sorted(z.namelist()), sep=\"\\n\")' ";
+        EXPECT_EQ(Shell(list + (folder / "names.zip").string()), "3\ncafé.txt\nplain\\a.txt\n目录\\文件.txt\n");
+        EXPECT_THAT(Shell(list + many.string()), testing::StartsWith("65536\n0\n1\n10\n"));
+    }
+    if (sevenZip) {
+        const std::string listed = Shell("7z l -slt " + (folder / "names.zip").string());
+        // 7z here keeps the backslashes in the names, as Python does.
+        for (std::string name : names) {
+            std::ranges::replace(name, '/', '\\');
+            EXPECT_THAT(listed, HasSubstr("Path = " + name + "\n"));
+        }
+        EXPECT_THAT(Shell("7z t " + many.string()), HasSubstr("Files: 65536"));
+    }
+}
+
 TEST_F(ZipHelperTest, AnArchiveOfMoreEntriesThanItsEndRecordCountsReadsWhole) {
     SKIP_WITHOUT_DEBIAN_ZIP();
     constexpr std::size_t kCount = 0x10000;
@@ -313,6 +376,108 @@ TEST_F(ZipHelperTest, AListHoldsItsFilesAndTheListedMembersOfItsFolders) {
     EXPECT_THAT(Shell("zipinfo -1 " + archive.string() + " || true"), HasSubstr("Empty zipfile"));
 }
 
+TEST_F(ZipHelperTest, AFolderZippedIntoItselfLeavesOutItsOwnArchive) {
+    const fs::path tree = Tree();
+    // An archive of an earlier run stands in the folder too.
+    ZipHelper::ZipFileDirectory(tree, tree / "out.zip", "");
+    ZipHelper::ZipFileDirectory(tree, tree / "out.zip", "");
+    EXPECT_THAT(ZipHelper::GetFiles(tree / "out.zip"),
+                UnorderedElementsAre("a.txt", "sub\\b.txt", "sub\\deeper\\c.bin"));
+
+    // Named by the caller, also through a link, it is an error, and the archive stays as it was.
+    fs::create_symlink(tree / "out.zip", folder / "link.zip");
+    const std::function<void()> namingItself[] = {
+        [&] { ZipHelper::ZipFile(Paths{tree.string(), (folder / "link.zip").string()}, tree / "out.zip"); },
+        [&] { ZipHelper::ZipFile(folder / "link.zip", tree / "out.zip"); },
+        [&] { ZipHelper::ZipFile(tree / "out.zip", tree / "out.zip", 9, 100); },
+    };
+    for (const auto& zip : namingItself) {
+        try {
+            zip();
+            ADD_FAILURE();
+        } catch (const QelEngine::ZipError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(".zip: the archive cannot hold itself"));
+        }
+        EXPECT_THAT(ZipHelper::GetFiles(tree / "out.zip"),
+                    UnorderedElementsAre("a.txt", "sub\\b.txt", "sub\\deeper\\c.bin"));
+    }
+}
+
+TEST_F(ZipHelperTest, AFileThatGrowsWhileItIsCopiedIsCopiedAsLongAsItWasWhenItsEntryBegan) {
+    const std::string before = Noise(8 << 20);
+    const fs::path file = folder.Write("growing.log", before);
+    // As soon as the writer first reads the file, a megabyte more is added to it, as to a log.
+    const Platform::FileDescriptor watch(::inotify_init1(IN_CLOEXEC));
+    ASSERT_GE(::inotify_add_watch(watch.get(), file.c_str(), IN_ACCESS), 0);
+    std::thread appender([&] {
+        std::array<char, sizeof(inotify_event) + NAME_MAX + 1> event;
+        pollfd read{watch.get(), POLLIN, 0};
+        if (::poll(&read, 1, 10000) == 1 && ::read(watch.get(), event.data(), event.size()) > 0)
+            std::ofstream(file, std::ios::app) << Noise(1 << 20);
+    });
+    ZipHelper::ZipFile(file, folder / "log.zip", 9, 4096);
+    appender.join();
+    ASSERT_GT(fs::file_size(file), before.size());
+    ZipHelper::UnZip(folder / "log.zip", folder / "out");
+    EXPECT_EQ(folder.Read("out/growing.log"), before);
+}
+
+TEST_F(ZipHelperTest, NamesThatCannotBeStoredAsTheyAreLeaveNoArchive) {
+    folder.Write("tree/a/b.txt", "a/b");
+    folder.Write("tree/a\\b.txt", "a\\b");
+    folder.Write("up/..\\..\\evil.txt", "evil");
+    folder.Write("one/x.txt", "one");
+    folder.Write("two/x.txt", "two");
+    const fs::path archive = folder / "out.zip";
+    const std::pair<std::function<void()>, std::vector<std::string>> cases[] = {
+        {[&] { ZipHelper::ZipFileDirectory(folder / "tree", archive, ""); },
+         {(folder / "tree/a\\b.txt").string(), "backslash"}},
+        {[&] {
+             ZipHelper::ZipFile(Paths{(folder / "up").string(), (folder / "up/..\\..\\evil.txt").string()}, archive);
+         },
+         {(folder / "up/..\\..\\evil.txt").string(), "backslash"}},
+        {[&] { ZipHelper::ZipFile(Paths{(folder / "up/..\\..\\evil.txt").string()}, archive); },
+         {"evil.txt", "backslash"}},
+        {[&] { ZipHelper::ZipFile(Paths{(folder / "one/x.txt").string(), (folder / "two/x.txt").string()}, archive); },
+         {(folder / "one/x.txt").string() + " and " + (folder / "two/x.txt").string() +
+          " would both be stored as x.txt"}},
+    };
+    for (const auto& [zip, named] : cases) {
+        SCOPED_TRACE(named.front());
+        try {
+            zip();
+            ADD_FAILURE();
+        } catch (const QelEngine::ZipError& error) {
+            for (const std::string& text : named) EXPECT_THAT(error.what(), HasSubstr(text));
+        }
+        EXPECT_FALSE(fs::exists(archive));
+        fs::remove(archive);
+    }
+    // A file listed twice is one file.
+    ZipHelper::ZipFile(Paths{(folder / "one/x.txt").string(), (folder / "one/../one/x.txt").string()}, archive);
+    EXPECT_THAT(ZipHelper::GetFiles(archive), ElementsAre("x.txt"));
+}
+
+TEST_F(ZipHelperTest, WhatAKilledRunLeftIsRemovedByTheNextOneWhereItWrites) {
+    const fs::path archive = ArchiveOf({"a.txt", "sub\\b.txt"});
+    const fs::path out = folder / "out";
+    // What a run killed in the middle leaves: a temporary file of the name, a process id and a serial number.
+    const Paths left{"out/a.txt.99999-0.part", "out/sub/b.txt.4242-17.part", "zips/out.zip.31337-2.part"};
+    const Paths kept{"out/movie.part", "out/sub/b.txt.x-1.part", "zips/notes.1-.part", "zips/ours.zip"};
+    for (const std::string& name : left) folder.Write(name, "left");
+    for (const std::string& name : kept) folder.Write(name, "kept");
+    // One that a run still writes stays.
+    Result<Platform::PendingFile> running = Platform::PendingFile::Create(out / "running.txt");
+    ASSERT_TRUE(running);
+
+    ZipHelper::UnZip(archive, out);
+    ZipHelper::ZipFileDirectory(out / "sub", folder / "zips/out.zip", "");
+    for (const std::string& name : left) EXPECT_FALSE(fs::exists(folder / name)) << name;
+    for (const std::string& name : kept) EXPECT_EQ(folder.Read(name), "kept") << name;
+    EXPECT_TRUE(fs::exists(running->temporaryPath()));
+    EXPECT_THAT(ZipHelper::GetFiles(folder / "zips/out.zip"), UnorderedElementsAre("b.txt", "b.txt.x-1.part"));
+}
+
 TEST_F(ZipHelperTest, AFolderFilteredByAListHoldsOnlyWhatIsListed) {
     const fs::path tree = Tree();
     ZipHelper::ZipFileDirectory(tree, folder / "some.zip", Paths{(tree / "a.txt").string(), (tree / "sub").string()});
@@ -326,22 +491,91 @@ TEST_F(ZipHelperTest, AFolderFilteredByAListHoldsOnlyWhatIsListed) {
 
 TEST_F(ZipHelperTest, UnZipTakesEitherSeparatorAndStaysInsideItsFolder) {
     const fs::path out = folder / "out";
-    fs::create_directories(out / "real");
-    fs::create_directory_symlink(folder.path(), out / "up");
-    fs::create_directory_symlink(out / "real", out / "inner");
-    fs::create_symlink(folder / "nowhere", out / "dangling");
-    const fs::path archive = ArchiveOf({"..\\evil1", "../evil2", "a/../../evil3", "/tmp/evil4", "\\evil5", "up/evil6",
-                                        "dangling", "dangling/evil7", "a\\b/c.txt", "inner/d.txt", "a/./../e.txt",
-                                        "empty\\", "a/..", "C:\\f.txt", "g:h.txt"});
-    ZipHelper::UnZip(archive, out);
+    fs::create_directories(out);
+    const Paths outside{"..\\evil1", "../evil2", "a/../../evil3", "/tmp/evil4", "\\evil5", "a/.."};
+    Paths names = outside;
+    names.insert(names.end(), {"a\\b/c.txt", "a/./../e.txt", "empty\\", "C:\\f.txt", "g:h.txt"});
+    Testing::CapturedConsole console;
+    ZipHelper::UnZip(ArchiveOf(names), out);
 
     // A drive means nothing here, so "C:" is a folder like any other.
-    EXPECT_THAT(Listing("out"), UnorderedElementsAre("real/", "up/", "inner/", "dangling", "a/", "a/b/", "a/b/c.txt",
-                                                     "real/d.txt", "e.txt", "empty/", "C:/", "C:/f.txt", "g:h.txt"));
+    EXPECT_THAT(Listing("out"),
+                UnorderedElementsAre("a/", "a/b/", "a/b/c.txt", "e.txt", "empty/", "C:/", "C:/f.txt", "g:h.txt"));
     EXPECT_EQ(folder.Read("out/a/b/c.txt"), "a\\b/c.txt");
-    EXPECT_EQ(folder.Read("out/real/d.txt"), "inner/d.txt");
-    EXPECT_THAT(Platform::ListFolder(folder.path()), UnorderedElementsAre(archive, out));
+    EXPECT_THAT(Platform::ListFolder(folder.path()), UnorderedElementsAre(folder / "names.zip", out));
     EXPECT_FALSE(fs::exists("/tmp/evil4"));
+    // Each entry passed over is named, so that a log shows the extraction to be partial.
+    const std::vector<std::string> warnings = console.TakeWarnings();
+    ASSERT_EQ(warnings.size(), outside.size());
+    for (std::size_t i = 0; i < outside.size(); ++i)
+        EXPECT_THAT(warnings[i], HasSubstr(": " + outside[i] + " is not extracted"));
+}
+
+TEST_F(ZipHelperTest, UnZipWritesThroughNoLinkOnTheWayAndReplacesOneInItsPlace) {
+    const fs::path out = folder / "out";
+    const fs::path outside = folder.Write("outside/kept.txt", "outside");
+    fs::create_directories(out / "real");
+    folder.Write("out/b.txt", "b");
+    fs::create_symlink("b.txt", out / "a.txt");
+    fs::create_symlink(outside, out / "far.txt");
+    fs::create_symlink(folder / "nowhere", out / "dangling");
+    fs::create_directory_symlink(folder / "outside", out / "up");
+    fs::create_directory_symlink(out / "real", out / "inner");
+    const fs::path archive =
+        ArchiveOf({"a.txt", "far.txt", "dangling", "up/evil.txt", "inner/d.txt", "real\\inner2/../../inner/e.txt"});
+    try {
+        ZipHelper::UnZip(archive, out);
+        ADD_FAILURE();
+    } catch (const QelEngine::ZipError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("3 entries could not be written"));
+        for (const char* link : {"up", "inner"})
+            EXPECT_THAT(error.what(),
+                        HasSubstr((out / link).string() + " is a link, which no entry is written through"));
+    }
+    // A link in the place of an entry is replaced by it; the file that it led to stays as it was.
+    for (const char* name : {"a.txt", "far.txt", "dangling"}) {
+        EXPECT_FALSE(fs::is_symlink(out / name)) << name;
+        EXPECT_EQ(folder.Read(out / name), name);
+    }
+    EXPECT_EQ(folder.Read("out/b.txt"), "b");
+    EXPECT_THAT(Listing("outside"), ElementsAre("kept.txt"));
+    EXPECT_EQ(folder.Read("outside/kept.txt"), "outside");
+    EXPECT_THAT(Listing("out/real"), IsEmpty());
+}
+
+TEST_F(ZipHelperTest, AFolderSwappedForALinkDuringUnZipGetsNothingOutside) {
+    constexpr int kEntries = 3000;
+    const fs::path out = folder / "out";
+    fs::create_directories(folder / "outside");
+    Paths names;
+    for (int i = 0; i < kEntries; ++i) names.push_back(fmt::format("sub/f{:05}.txt", i));
+    const fs::path archive = ArchiveOf(names);
+    fs::create_directories(out / "sub");
+
+    // Another process of the same user swaps the folder for a link to another, and back, as fast as it can.
+    std::atomic<bool> done = false;
+    std::thread swapper([&] {
+        const std::string sub = (out / "sub").string();
+        const std::string held = (out / "held").string();
+        const std::string link = (out / "link").string();
+        while (!done) {
+            ::symlink("../outside", link.c_str());
+            ::rename(sub.c_str(), held.c_str());
+            ::rename(link.c_str(), sub.c_str());
+            std::this_thread::yield();
+            ::rename(sub.c_str(), link.c_str());
+            ::rename(held.c_str(), sub.c_str());
+            ::unlink(link.c_str());
+        }
+    });
+    try {
+        ZipHelper::UnZip(archive, out);
+    } catch (const QelEngine::ZipError&) {
+        // Entries that met the link are named, not written.
+    }
+    done = true;
+    swapper.join();
+    EXPECT_THAT(Listing("outside"), IsEmpty());
 }
 
 TEST_F(ZipHelperTest, UnZipWithoutOverwritingKeepsFilesAndStillMakesFolders) {
@@ -437,6 +671,40 @@ TEST_F(ZipHelperTest, AWrongPasswordThatPassesTheCheckLeavesTheOldFile) {
     }
 }
 
+TEST_F(ZipHelperTest, AesEntriesOf7zExtractWithTheRightPasswordOnly) {
+    if (std::system("command -v 7z >/dev/null") != 0) GTEST_SKIP() << "7z is needed: apt-get install p7zip-full";
+    folder.Write("source/large.bin", Noise(40000));
+    folder.Write("source/small.txt", "small");
+    folder.Write("source/text.txt", std::string(30000, 't'));
+    const std::string source = (folder / "source").string();
+    // 7z writes AES entries of the second kind, whose CRC is 0, large ones as well as small ones.
+    for (const auto& [archive, options] :
+         {std::pair{"aes256.zip", "-mem=AES256 -mm=Copy"}, {"aes128.zip", "-mem=AES128 -mm=Deflate"}}) {
+        SCOPED_TRACE(archive);
+        Shell(fmt::format("cd {} && 7z a -tzip {} -p'open sesame' ../{} . >/dev/null", source, options, archive));
+        const fs::path out = folder / "out" / archive;
+        ZipHelper::UnZip(folder / archive, out, true, "open sesame");
+        for (const char* name : {"large.bin", "small.txt", "text.txt"})
+            EXPECT_EQ(folder.Read(out / name), folder.Read(fs::path("source") / name)) << name;
+
+        // Damaged data fails its authentication, and the file that was there stays.
+        std::string bytes = folder.Read(archive);
+        ASSERT_EQ(bytes.find(folder.Read("source/large.bin").substr(20000, 16)), std::string::npos);
+        // The large entry takes most of the archive, so its middle is in that entry's data.
+        bytes[bytes.size() / 2] = static_cast<char>(~bytes[bytes.size() / 2]);
+        folder.Write("damaged.zip", bytes);
+        folder.Write(out / "large.bin", "mine");
+        try {
+            ZipHelper::UnZip(folder / "damaged.zip", out, true, "open sesame");
+            ADD_FAILURE();
+        } catch (const QelEngine::ZipError& error) {
+            EXPECT_THAT(error.what(), HasSubstr("large.bin: its data does not match its authentication code"));
+        }
+        EXPECT_EQ(folder.Read(out / "large.bin"), "mine");
+        EXPECT_THROW(ZipHelper::UnZip(folder / archive, folder / "wrong", true, "open"), QelEngine::ZipError);
+    }
+}
+
 TEST_F(ZipHelperTest, UnZipReplacesAFileRatherThanWritingThroughItsLinks) {
     const fs::path archive = ArchiveOf({"linked.txt"});
     const fs::path original = folder.Write("elsewhere/original.txt", "original");
@@ -480,28 +748,103 @@ TEST_F(ZipHelperTest, EntriesThatShareTheirDataAreRefusedBeforeAnythingIsWritten
     const auto afterFirst = static_cast<std::uint32_t>(HandMadeArchive::Local(first).size());
     const std::string block(1 << 20, 'k');
     const HandMadeArchive::Entry kernel{"kernel.bin", Deflated(block), 1 << 20, Crc(block), 8};
-    std::vector<HandMadeArchive::Entry> sameHeader{first, kernel};
-    for (int copy = 0; copy < 64; ++copy) {
-        HandMadeArchive::Entry again = kernel;
-        again.name = fmt::format("copy{}.bin", copy);
-        again.at = afterFirst;
-        sameHeader.push_back(again);
-    }
+    const auto copies = [&](bool named) {
+        std::vector<HandMadeArchive::Entry> entries{first, kernel};
+        for (int copy = 0; copy < 64; ++copy) {
+            HandMadeArchive::Entry again = kernel;
+            if (named) again.name = fmt::format("copy{}.bin", copy);
+            again.at = afterFirst;
+            entries.push_back(again);
+        }
+        return entries;
+    };
     // The local header of the inner entry lies in the data of the outer one.
     HandMadeArchive::Entry inner = HandMadeArchive::Stored("inner.txt", "inner");
     const HandMadeArchive::Entry outer = HandMadeArchive::Stored("outer.bin", HandMadeArchive::Local(inner));
     inner.at = afterFirst + 30 + outer.name.size();
 
-    for (const auto& entries : {sameHeader, std::vector{first, outer, inner}}) {
-        SCOPED_TRACE(entries.back().name);
+    const std::pair<std::vector<HandMadeArchive::Entry>, const char*> cases[] = {
+        {copies(false), "share their data"},
+        {copies(true), "names another entry than copy0.bin"},
+        {{first, outer, inner}, "share their data"},
+    };
+    for (const auto& [entries, cause] : cases) {
+        SCOPED_TRACE(cause);
         try {
             ZipHelper::UnZip(HandMade(entries), folder / "out");
             ADD_FAILURE();
         } catch (const QelEngine::ZipError& error) {
-            EXPECT_THAT(error.what(), HasSubstr("share their data"));
+            EXPECT_THAT(error.what(), HasSubstr(cause));
         }
         EXPECT_FALSE(fs::exists(folder / "out"));
     }
+}
+
+TEST_F(ZipHelperTest, AnArchiveWhoseDirectoryIsInDoubtIsRefusedBeforeAnythingIsWritten) {
+    using Hand = HandMadeArchive;
+    const Hand::Entry first = Hand::Stored("first.txt", "first");
+    const Hand::Entry second = Hand::Stored("second.txt", "second");
+    const Hand::Parts honest = Hand::PartsOf({first, second});
+    const auto endAfter = [&](std::size_t comment) {
+        return Hand::End(2, honest.central.size(), honest.entries.size(), comment);
+    };
+
+    // A decoy: the archive ends with a directory whose second entry shares the first one's data, and its comment
+    // holds another directory of the same entries, each at a local header of its own.
+    Hand::Entry shared = first;
+    shared.at = 0;
+    const Hand::Parts bomb = Hand::PartsOf({first, shared});
+    const std::size_t decoyAt = bomb.entries.size() + bomb.central.size() + 22;
+    Hand::Entry copy = first;
+    copy.at = static_cast<std::uint32_t>(decoyAt);
+    const std::string decoyEntries = Hand::Local(first);
+    const std::string decoyCentral = Hand::PartsOf({first, copy}).central;
+    const std::string decoy =
+        decoyEntries + decoyCentral + Hand::End(2, decoyCentral.size(), decoyAt + decoyEntries.size(), 0);
+    const std::string withDecoy =
+        bomb.entries + bomb.central + Hand::End(2, bomb.central.size(), bomb.entries.size(), decoy.size()) + decoy;
+
+    // Copies of the end record in the comment, each leading to the same directory, which a reader may try one by one.
+    constexpr std::size_t kCopies = 400;
+    std::string copiesOfTheEnd;
+    for (std::size_t i = 0; i < kCopies; ++i) copiesOfTheEnd += endAfter((kCopies - 1 - i) * 22);
+
+    Hand::Entry renamed = second;
+    renamed.localName = "elsewhere.txt";
+    Hand::Entry resized = second;
+    resized.localSize = 100;
+    Hand::Entry recounted = second;
+    recounted.localCrc = 7;
+    // The second entry declares one byte more data than it has, in both headers, so that it reaches into the directory.
+    std::string reaching = Hand::Bytes({first, second});
+    const std::string longer = Hand::Number(second.data.size() + 1, 4);
+    reaching.replace(Hand::Local(first).size() + 18, 4, longer);
+    reaching.replace(honest.entries.size() + 46 + first.name.size() + 20, 4, longer);
+
+    const std::pair<std::string, const char*> cases[] = {
+        {withDecoy, "more than one end record"},
+        {honest.entries + honest.central + endAfter(copiesOfTheEnd.size()) + copiesOfTheEnd,
+         "more than one end record"},
+        {honest.entries + honest.central + endAfter(0) + "trailing", "does not reach the end of the file"},
+        {Hand::Bytes({first, renamed}), "names another entry than second.txt"},
+        {Hand::Bytes({first, resized}), "second.txt: its local header declares other sizes"},
+        {Hand::Bytes({first, recounted}), "second.txt: its local header declares other sizes or another CRC"},
+        {reaching, "second.txt: its data reaches into the central directory"},
+    };
+    for (const auto& [bytes, cause] : cases) {
+        SCOPED_TRACE(cause);
+        const fs::path archive = folder.Write("doubtful.zip", bytes);
+        try {
+            ZipHelper::UnZip(archive, folder / "out");
+            ADD_FAILURE();
+        } catch (const QelEngine::ZipError& error) {
+            EXPECT_THAT(error.what(), HasSubstr(cause));
+        }
+        EXPECT_FALSE(fs::exists(folder / "out"));
+    }
+    // An archive that leaves no doubt extracts, a comment and all.
+    ZipHelper::UnZip(folder.Write("honest.zip", Hand::Bytes({first, second}, "a comment")), folder / "out");
+    EXPECT_EQ(folder.Read("out/second.txt"), "second");
 }
 
 TEST_F(ZipHelperTest, AnEntryThatCannotBeWrittenIsNamedAndTheRestExtracted) {

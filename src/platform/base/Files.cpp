@@ -6,6 +6,7 @@
 #include <climits>
 #include <system_error>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <fmt/core.h>
 #include <sys/file.h>
@@ -31,6 +32,23 @@ std::string TemporaryName(const std::filesystem::path& path, unsigned serial) {
     return (path.parent_path() / (name + ending)).string();
 }
 
+/// Whether a name is one that TemporaryName makes: the final name, a dot, a process id, a dash, a serial number and the
+/// suffix. Nothing else is a leftover, whatever its ending.
+bool IsTemporaryName(std::string_view name) {
+    if (!name.ends_with(PendingFile::kSuffix)) return false;
+    name.remove_suffix(PendingFile::kSuffix.size());
+    const auto digits = [&name] {
+        std::size_t count = 0;
+        while (count < name.size() && name[name.size() - 1 - count] >= '0' && name[name.size() - 1 - count] <= '9')
+            ++count;
+        name.remove_suffix(count);
+        return count > 0;
+    };
+    if (!digits() || !name.ends_with('-')) return false;
+    name.remove_suffix(1);
+    return digits() && name.ends_with('.');
+}
+
 }  // namespace
 
 FileDescriptor::~FileDescriptor() {
@@ -47,7 +65,11 @@ bool FileDescriptor::WriteAll(ByteView bytes) const {
 }
 
 PendingFile::PendingFile(std::filesystem::path path, std::string temporary, FileDescriptor file)
-    : m_path(std::move(path)), m_temporary(std::move(temporary)), m_file(std::move(file)) {}
+    : m_path(std::move(path)), m_temporary(std::move(temporary)), m_file(std::move(file)), m_name(m_path.string()) {}
+
+int PendingFile::FolderOrWorking() const {
+    return m_folder ? m_folder.get() : AT_FDCWD;
+}
 
 Result<PendingFile> PendingFile::Create(std::filesystem::path path) {
     static std::atomic<unsigned> serial;
@@ -59,16 +81,51 @@ Result<PendingFile> PendingFile::Create(std::filesystem::path path) {
     }
 }
 
+Result<PendingFile> PendingFile::CreateAt(const FileDescriptor& folder, std::string name, std::filesystem::path path) {
+    FileDescriptor held(::fcntl(folder.get(), F_DUPFD_CLOEXEC, 0));
+    if (!held) return FileFailure(path);
+    static std::atomic<unsigned> serial;
+    for (;;) {
+        std::string temporary = TemporaryName(name, serial++);
+        FileDescriptor file(
+            ::openat(held.get(), temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+        if (!file && errno != EEXIST) return FileFailure(path);
+        if (file && MarkAsInUse(file)) {
+            PendingFile pending(std::move(path), std::move(temporary), std::move(file));
+            pending.m_folder = std::move(held);
+            pending.m_name = std::move(name);
+            return pending;
+        }
+    }
+}
+
+void PendingFile::RemoveLeftoversAt(const FileDescriptor& folder) {
+    FileDescriptor listed(::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    DIR* const stream = listed ? ::fdopendir(listed.get()) : nullptr;
+    if (!stream) return;
+    // The stream closes it from now on.
+    listed.Release();
+    std::vector<std::string> names;
+    while (const dirent* entry = ::readdir(stream)) {
+        if (IsTemporaryName(entry->d_name)) names.emplace_back(entry->d_name);
+    }
+    ::closedir(stream);
+    for (const std::string& name : names) {
+        const FileDescriptor file(::openat(folder.get(), name.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW));
+        if (file && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0) ::unlinkat(folder.get(), name.c_str(), 0);
+    }
+}
+
 void PendingFile::RemoveLeftovers(const std::filesystem::path& folder) {
     for (const std::filesystem::path& path : ListFolder(folder)) {
-        if (!path.native().ends_with(kSuffix)) continue;
+        if (!IsTemporaryName(path.filename().native())) continue;
         const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         if (file && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
     }
 }
 
 PendingFile::~PendingFile() {
-    if (m_file) ::unlink(m_temporary.c_str());
+    if (m_file) ::unlinkat(FolderOrWorking(), m_temporary.c_str(), 0);
 }
 
 Result<> PendingFile::Write(ByteView bytes) {
@@ -78,7 +135,8 @@ Result<> PendingFile::Write(ByteView bytes) {
 
 Result<> PendingFile::Commit(Sync sync) {
     if (sync == Sync::Yes && ::fsync(m_file.get()) != 0) return FileFailure(m_path);
-    if (::rename(m_temporary.c_str(), m_path.c_str()) != 0) return FileFailure(m_path);
+    if (::renameat(FolderOrWorking(), m_temporary.c_str(), FolderOrWorking(), m_name.c_str()) != 0)
+        return FileFailure(m_path);
     m_file = FileDescriptor();
     return {};
 }

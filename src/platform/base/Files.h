@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -46,9 +47,14 @@ public:
 
     /// The folder must exist.
     static Result<PendingFile> Create(std::filesystem::path path);
+    /// The same for a file named inside a folder that is open already, so that the folder stays the one meant even
+    /// when its path comes to lead elsewhere. `path` is where it is, for messages.
+    static Result<PendingFile> CreateAt(const FileDescriptor& folder, std::string name, std::filesystem::path path);
 
     /// Removes what killed processes have left in the folder. A file that anyone is still writing stays.
     static void RemoveLeftovers(const std::filesystem::path& folder);
+    /// The same in a folder that is open.
+    static void RemoveLeftoversAt(const FileDescriptor& folder);
 
     PendingFile(PendingFile&&) = default;
     ~PendingFile();
@@ -61,9 +67,15 @@ public:
 private:
     PendingFile(std::filesystem::path path, std::string temporary, FileDescriptor file);
 
+    /// The folder that `m_temporary` and `m_name` are relative to, or none when they are paths.
+    int FolderOrWorking() const;
+
     std::filesystem::path m_path;
     std::string m_temporary;
     FileDescriptor m_file;
+    FileDescriptor m_folder;
+    /// What the file is renamed to, relative to `m_folder` when that is open.
+    std::string m_name;
 };
 
 /// The failure that errno describes, for that file.
