@@ -283,13 +283,13 @@ TEST_F(FlowTest, ARetryAfterThePackageSetUpDownloadsEverythingAgainOnAFreshFront
 TEST_F(FlowTest, AForcedUpdateStopsTheUpdateAndItsButtonOpensTheAddress) {
     std::vector<std::string> opened;
     Device::Current().openUrl = [&](const std::string& url) { opened.push_back(url); };
-    AnswerConfiguration({{"need_forceupdate", 1}, {"force_update_url", "https://127.0.0.1/store; rm -rf ~"}});
+    AnswerConfiguration({{"need_forceupdate", 1}, {"force_update_url", "https://127.0.0.1/store;rm$IFS-rf~"}});
     Publish();
     Start();
     StepUntilPrompt(UpdateMgr::kTipForceUpdate);
     PressSure();
     StepFrames(30);
-    EXPECT_THAT(opened, ElementsAre("https://127.0.0.1/store; rm -rf ~"));
+    EXPECT_THAT(opened, ElementsAre("https://127.0.0.1/store;rm$IFS-rf~"));
     // Nothing else can follow, so the prompt stays.
     EXPECT_TRUE(StepUntilPrompt(UpdateMgr::kTipForceUpdate)->u_btnSure->sceneObject()->activeInHierarchy());
     EXPECT_EQ(RequestCount("Brume.version"), 0);
