@@ -1,19 +1,51 @@
+#include <algorithm>
+#include <random>
+
 #include <gmock/gmock.h>
 
 #include "LauncherTest.h"
+#include "launcher/HotFixMgr.h"
 #include "launcher/UpdateMgr.h"
 #include "platform/device/Device.h"
+#include "resources/VersionModel.h"
 
 // The update against servers that answer what they like.
 namespace {
 
 using namespace Platform;
 using namespace QelEngine;
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::StartsWith;
 
-using LyingServerTest = Testing::LauncherTest;
+using Reply = Testing::TestServer::Reply;
+using Limits = Manager::Model::VersionModel::Limits;
+
+class LyingServerTest : public Testing::LauncherTest {
+protected:
+    nlohmann::json PublishedManifest() const {
+        return nlohmann::json::parse(folder.Read("cdn/CDN/PC/Brume_1.manifest"));
+    }
+
+    /// The published file name of the bundle that holds the address.
+    std::string BundleOf(const std::string& address) const {
+        const nlohmann::json manifest = PublishedManifest();
+        for (const auto& bundle : manifest["bundles"]) {
+            if (std::ranges::count(bundle["addresses"].get<std::vector<std::string>>(), address) > 0)
+                return bundle["file"];
+        }
+        throw std::logic_error(address + " is not published");
+    }
+
+    /// Its whole body, in pieces of that many bytes with a pause before each.
+    Reply Trickled(const std::string& body, std::size_t pieceBytes, double pauseSeconds) const {
+        return {.body = body,
+                .pieces = static_cast<int>((body.size() + pieceBytes - 1) / pieceBytes),
+                .pieceSeconds = pauseSeconds};
+    }
+};
 
 TEST_F(LyingServerTest, OnlyAnHttpAddressOfAForcedUpdateReachesTheOpener) {
     const struct {
@@ -53,6 +85,67 @@ TEST_F(LyingServerTest, OnlyAnHttpAddressOfAForcedUpdateReachesTheOpener) {
     startAndPress("https://127.0.0.1/store;rm$IFS-rf?id=1#top");
     EXPECT_THAT(opened, ElementsAre("https://127.0.0.1/store;rm$IFS-rf?id=1#top"));
     EXPECT_THAT(console.TakeWarnings(), IsEmpty());
+}
+
+// The figures are lowered so that the test is short; the trickles last several times as long as they allow.
+TEST_F(LyingServerTest, AVersionFileOrAManifestThatTricklesPastItsDeadlineFailsWithItsPrompt) {
+    *Manager::Model::VersionModel::limits = Limits{.fileSeconds = 1};
+    Publish();
+    const std::string manifest = folder.Read("cdn/CDN/PC/Brume_1.manifest");
+    const struct {
+        std::string path;
+        /// Each piece comes well within the limit of a stall.
+        Reply trickle;
+        int tip;
+        std::string file;
+    } cases[] = {
+        {"/CDN/PC/Brume.version", Trickled(std::string(40, ' ') + "1", 1, 0.1), UpdateMgr::kTipVersionFailed,
+         "Brume.version"},
+        {"/CDN/PC/Brume_1.manifest", Trickled(manifest + std::string(40, ' '), manifest.size() / 40, 0.1),
+         UpdateMgr::kTipPackageFailed, "Brume_1.manifest"},
+    };
+    for (const auto& [path, trickle, tip, file] : cases) {
+        SCOPED_TRACE(path);
+        server.Answer(path, trickle);
+        Start();
+        StepUntilPrompt(tip);
+        EXPECT_THAT(console.TakeErrors(), ElementsAre(AllOf(StartsWith(file + ": "), HasSubstr("timed out"))));
+        // A prompt that stood in vain would be answered by the console alone.
+        EXPECT_FALSE(GameManager::UpdateMgr()->m_bUpdateSuccess);
+        server.On(path, nullptr);
+        PressSure();
+        StepUntilUpdated();
+        Quit();
+        std::filesystem::remove_all(folder / "data");
+        Restart();
+        *Manager::Model::VersionModel::limits = Limits{.fileSeconds = 1};
+    }
+}
+
+TEST_F(LyingServerTest, ABundleThatTricklesBelowTheFloorStallsWhileOneAboveItFinishes) {
+    // A stretch of half a second, in which less than 16 KiB is a stall.
+    *Manager::Model::VersionModel::limits = Limits{.stallSeconds = 0.5f, .floorBytesPerSecond = 32 << 10};
+    // Random, so that packing leaves its size.
+    std::string ballast(128 << 10, 0);
+    std::ranges::generate(ballast, std::mt19937(31));
+    folder.Write("content/Assets/ResOnline/Config/Ballast.bytes", ballast);
+    Publish();
+    const std::string file = BundleOf("Assets/ResOnline/Config/Ballast.bytes");
+    const std::string bundle = folder.Read("cdn/CDN/PC/" + file);
+    ASSERT_GE(bundle.size(), 128 << 10);
+
+    // About 10 KiB a second, with a piece every twentieth of a second.
+    server.Answer("/CDN/PC/" + file, Trickled(bundle, 512, 0.05));
+    Start();
+    StepUntilPrompt(UpdateMgr::kTipPackageFailed);
+    EXPECT_THAT(console.TakeErrors(),
+                ElementsAre(file + ": the connection stalled: less than 32768 bytes a second came over 0.5 seconds"));
+    EXPECT_EQ(RequestCount(file), 1 + QelConst::Net::FAILED_TRY_AGAIN);
+
+    // About 120 KiB a second, for longer than a stretch.
+    server.Answer("/CDN/PC/" + file, Trickled(bundle, 6 << 10, 0.05));
+    PressSure();
+    StepUntilUpdated();
 }
 
 }  // namespace

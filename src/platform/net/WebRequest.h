@@ -45,6 +45,9 @@ struct WebRequest {
     float timeoutSeconds = 0;
     /// For any stretch in which no byte arrives; 0 sets no limit.
     float stallSeconds = 0;
+    /// With a stall limit, the request also stalls when fewer bytes of the body than this many a second, on average,
+    /// arrive over a stretch of that limit, so that a link that trickles ends too; 0 counts any byte as progress.
+    std::size_t floorBytesPerSecond = 0;
     std::size_t maxBodyBytes = std::size_t{64} << 20;
 
     /// Ends in a later frame, and never fails: the response tells what happened. Main thread only.

@@ -85,7 +85,7 @@ Task<WebResponse> PublishedContent::Get(std::string fileName, std::string query,
 Task<Result<std::string>> PublishedContent::RequestVersion(float timeoutSeconds) {
     const std::string file = Manifest::VersionFileName(m_package);
     const WebResponse response =
-        co_await Get(file, TicksQuery(), {.stallSeconds = timeoutSeconds, .maxBodyBytes = kLargestVersionFile});
+        co_await Get(file, TicksQuery(), {.timeoutSeconds = timeoutSeconds, .maxBodyBytes = kLargestVersionFile});
     if (!response.succeeded()) co_return Failure{fmt::format("{}: {}", file, response.error)};
 
     std::string version(Trim(response.text()));
@@ -96,7 +96,7 @@ Task<Result<std::string>> PublishedContent::RequestVersion(float timeoutSeconds)
 Task<Result<>> PublishedContent::UpdateManifest(std::string version, float timeoutSeconds) {
     if (!Manifest::IsPlainName(version)) co_return NotAVersion("the manifest's request");
     WebResponse response = co_await Get(Manifest::FileName(m_package, version), {},
-                                        {.stallSeconds = timeoutSeconds, .maxBodyBytes = kLargestManifest});
+                                        {.timeoutSeconds = timeoutSeconds, .maxBodyBytes = kLargestManifest});
     if (m_cancelled) co_return Failure{"the request was cancelled"};
     Result<Manifest> manifest =
         co_await Workers::Run([response = std::move(response), cache = m_places.cache, package = m_package, version] {
