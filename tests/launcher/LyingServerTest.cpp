@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <random>
 
+#include <fmt/core.h>
 #include <gmock/gmock.h>
 
 #include "LauncherTest.h"
@@ -146,6 +147,34 @@ TEST_F(LyingServerTest, ABundleThatTricklesBelowTheFloorStallsWhileOneAboveItFin
     server.Answer("/CDN/PC/" + file, Trickled(bundle, 6 << 10, 0.05));
     PressSure();
     StepUntilUpdated();
+}
+
+TEST_F(LyingServerTest, AManifestThatListsAnAddressInTwoBundlesIsRefusedNamingBoth) {
+    Publish();
+    nlohmann::json manifest = PublishedManifest();
+    const std::string code = HotFixMgr::HOT_UPDATE_DLL;
+    const std::string codeBundle = BundleOf(code);
+    // An image's bundle, listed before the code's, claims the code's address too.
+    auto& bundles = manifest["bundles"];
+    const auto image = std::ranges::find_if(bundles, [](const nlohmann::json& bundle) {
+        return bundle["addresses"][0].get<std::string>().ends_with(".png");
+    });
+    ASSERT_NE(image, bundles.end());
+    (*image)["addresses"].push_back(code);
+    std::iter_swap(bundles.begin(), image);
+    const std::string imageBundle = bundles[0]["file"];
+    const auto codeAt = std::ranges::find_if(
+        bundles, [&](const nlohmann::json& bundle) { return bundle["file"].get<std::string>() == codeBundle; });
+    server.Answer("/CDN/PC/Brume_1.manifest", {.body = manifest.dump()});
+
+    Start();
+    StepUntilPrompt(UpdateMgr::kTipPackageFailed);
+    EXPECT_THAT(
+        console.TakeErrors(),
+        ElementsAre(fmt::format("Brume_1.manifest: the address \"{}\" is listed twice: in bundles[0] ({}) and in "
+                                "bundles[{}] ({})",
+                                code, imageBundle, codeAt - bundles.begin(), codeBundle)));
+    EXPECT_FALSE(GameManager::UpdateMgr()->m_bUpdateSuccess);
 }
 
 }  // namespace
