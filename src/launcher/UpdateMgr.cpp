@@ -218,7 +218,8 @@ Task<bool> UpdateMgr::InitUpdateData() {
 Task<std::optional<UpdateMgr::RespData>> UpdateMgr::RequestConfiguration() {
     const ReqData request{.game_key = Config().GameKey(), .accountId = Preferences::GetString(kAccountKey, "0")};
     const std::string url = Config().reqHotFixPathUrl();
-    const HttpResultData result = co_await HttpManager::Post(url, request.ToJson(), 0);
+    const HttpResultData result =
+        co_await HttpManager::Post(url, request.ToJson(), 0, HttpManager::AccountAnswerMaxBodyBytes);
     if (!result._success()) co_return std::nullopt;
     try {
         RespData answer = RespData::Read(result._strData);

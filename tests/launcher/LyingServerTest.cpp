@@ -6,6 +6,7 @@
 
 #include "LauncherTest.h"
 #include "launcher/HotFixMgr.h"
+#include "launcher/HttpManager.h"
 #include "launcher/UpdateMgr.h"
 #include "platform/device/Device.h"
 #include "resources/VersionModel.h"
@@ -175,6 +176,19 @@ TEST_F(LyingServerTest, AManifestThatListsAnAddressInTwoBundlesIsRefusedNamingBo
                                 "bundles[{}] ({})",
                                 code, imageBundle, codeAt - bundles.begin(), codeBundle)));
     EXPECT_FALSE(GameManager::UpdateMgr()->m_bUpdateSuccess);
+}
+
+TEST_F(LyingServerTest, AConfigurationAnswerLargerThanAnyRealOneIsRefused) {
+    // Valid, and usable but for its size.
+    AnswerConfiguration({{"padding", std::string(HttpManager::AccountAnswerMaxBodyBytes, ' ')}});
+    Publish();
+    Start();
+    StepUntilPrompt(UpdateMgr::kTipRequestFailed);
+    EXPECT_EQ(RequestCount("/getConfig"), 1 + HttpManager::MaxPostRetries);
+    EXPECT_THAT(console.TakeErrors(),
+                ElementsAre(fmt::format("POST请求最终失败: {}, 错误: the body is larger than 65536 bytes",
+                                        server.url("/accsvr/urlConfig/getConfig"))));
+    EXPECT_EQ(console.TakeWarnings().size(), HttpManager::MaxPostRetries);
 }
 
 }  // namespace

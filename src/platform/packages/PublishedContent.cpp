@@ -73,11 +73,13 @@ Task<WebResponse> PublishedContent::Get(std::string fileName, std::string query,
     const auto& remote = m_places.remote;
     request.url =
         remote ? remote->MainUrl(fileName) + query : "file://" + (m_places.shipped.path() / fileName).string();
-    WebResponse response = co_await request.Send();
-    if (response.succeeded() || !remote) co_return response;
-
-    const std::string fallback = remote->FallbackUrl(fileName) + query;
-    if (fallback == request.url) co_return response;
+    const std::string fallback = remote ? remote->FallbackUrl(fileName) + query : request.url;
+    if (fallback == request.url) co_return co_await request.Send();
+    {
+        // Let go before the fallback is asked, so that a failed body is not held through its request.
+        WebResponse response = co_await request.Send();
+        if (response.succeeded()) co_return response;
+    }
     request.url = fallback;
     co_return co_await request.Send();
 }
