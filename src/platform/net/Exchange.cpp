@@ -76,9 +76,23 @@ struct Exchange::State {
         return state->taken ? size : 0;
     }
 
-    static std::size_t OnHeader(char*, std::size_t, std::size_t size, State* state) noexcept {
+    static std::size_t OnHeader(char* data, std::size_t, std::size_t size, State* state) noexcept {
         state->lastByteAt = SteadyClock::now();
+        try {
+            state->TakeHeader(std::string_view(data, size));
+        } catch (...) {
+            state->taken = Failure{Console::Describe(std::current_exception())};
+            return 0;
+        }
         return size;
+    }
+
+    /// The status line of each answer, a redirect's too, begins its headers anew.
+    void TakeHeader(std::string_view line) {
+        if (line.starts_with("HTTP/")) return response.headers.clear();
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos) return;
+        response.headers.emplace_back(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
     }
 
     void End(WebResult result, std::string error) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,9 +27,13 @@ struct WebResponse {
     int status = 0;
     /// Empty on success only.
     std::string error;
+    /// Of the last answer, after any redirects, as they came.
+    std::vector<std::pair<std::string, std::string>> headers;
     Bytes body;
 
     bool succeeded() const { return result == WebResult::Success; }
+    /// The value of the first header of that name, in any letter case; empty when there is none.
+    std::string Header(std::string_view name) const;
     /// The body without a byte order mark.
     std::string text() const;
 };
