@@ -132,6 +132,16 @@ TEST_F(FlowTest, AStartOnAnUpToDateCacheAsksWhetherTheManifestChangedAndSeesARep
     }
 }
 
+TEST_F(FlowTest, AStartRemovesTheCopyOfThePreferencesThatAKillInTheirSaveLeft) {
+    folder.Write("data/preferences.json", R"({"PlatformTracking_IsOver": 1})");
+    folder.Write("data/preferences.json.4000001-0.part", R"({"PlatformTracking_IsOver": 1, "SaveLoginAccount": "7"})");
+    Publish();
+    Start();
+    StepUntilUpdated();
+    EXPECT_FALSE(std::filesystem::exists(folder / "data/preferences.json.4000001-0.part"));
+    EXPECT_THAT(TrackingCodes(), testing::IsEmpty());
+}
+
 TEST_F(FlowTest, NothingIsTrackedOnceTheGameplayCodeSaysSo) {
     Preferences::SetInt("PlatformTracking_IsOver", 1);
     AnswerConfiguration(nlohmann::json::object(), 500);

@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <mutex>
+#include <set>
 #include <system_error>
 
 #include <fcntl.h>
@@ -29,6 +31,20 @@ std::string TemporaryName(const std::filesystem::path& path, unsigned serial) {
     std::string name = path.filename().string();
     name.resize(std::min(name.size(), std::size_t{NAME_MAX} - ending.size()));
     return (path.parent_path() / (name + ending)).string();
+}
+
+/// The final name, a dot, the process id, a dash, the serial and the ending, as TemporaryName makes them.
+bool IsTemporaryName(std::string_view name) {
+    if (!name.ends_with(PendingFile::kSuffix)) return false;
+    name.remove_suffix(PendingFile::kSuffix.size());
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return false;
+    const std::string_view mark = name.substr(dot + 1);
+    const std::size_t dash = mark.find('-');
+    const auto isNumber = [](std::string_view text) {
+        return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
+    };
+    return dash != std::string_view::npos && isNumber(mark.substr(0, dash)) && isNumber(mark.substr(dash + 1));
 }
 
 }  // namespace
@@ -64,6 +80,24 @@ void PendingFile::RemoveLeftovers(const std::filesystem::path& folder) {
         if (!path.native().ends_with(kSuffix)) continue;
         const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
         if (file && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
+    }
+}
+
+void PendingFile::RemoveLeftoversBeside(const std::filesystem::path& path) {
+    static std::mutex mutex;
+    static std::set<std::filesystem::path> swept;
+    std::error_code keepsItRelative;
+    const std::filesystem::path folder =
+        std::filesystem::absolute(path, keepsItRelative).parent_path().lexically_normal();
+    {
+        const std::lock_guard lock(mutex);
+        // Leftovers come from processes that were killed; those of the ones before this one are all there by now.
+        if (!swept.insert(folder).second) return;
+    }
+    for (const std::filesystem::path& file : ListFolder(folder)) {
+        if (!IsTemporaryName(file.filename().native())) continue;
+        const FileDescriptor leftover(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+        if (leftover && ::flock(leftover.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(file.c_str());
     }
 }
 
@@ -123,6 +157,7 @@ Result<> ReplaceFile(const std::filesystem::path& path, ByteView content) {
 }
 
 Result<> ReplaceFileInFolder(const std::filesystem::path& path, ByteView content) {
+    PendingFile::RemoveLeftoversBeside(path);
     auto file = PendingFile::Create(path);
     if (!file) return file.failure();
     if (auto written = file->Write(content); !written) return written;
