@@ -14,7 +14,6 @@ using namespace std::chrono_literals;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::HasSubstr;
-using testing::IsEmpty;
 using Reply = Testing::TestServer::Reply;
 
 class DownloadTest : public Testing::PackageTest {
