@@ -395,7 +395,8 @@ void UpdateMgr::ShowForceUpdatePrompt(const std::string& forceUpdateUrl) {
                                               } else if (!forceUpdateUrl.empty()) {
                                                   Console::Warning(fmt::format(
                                                       "UpdateMgr: force_update_url is not opened, as it is not an "
-                                                      "http or https address: {}",
+                                                      "http or https address without spaces or control "
+                                                      "characters: {}",
                                                       Escaped(forceUpdateUrl)));
                                               }
                                               // The update goes no further, so the prompt stays.

@@ -79,9 +79,10 @@ TEST_F(LyingServerTest, OnlyAnHttpAddressOfAForcedUpdateReachesTheOpener) {
         SCOPED_TRACE(quoted);
         startAndPress(address);
         EXPECT_THAT(opened, IsEmpty());
-        EXPECT_THAT(console.TakeWarnings(), ElementsAre(HasSubstr("force_update_url is not opened, as it is not an "
-                                                                  "http or https address: " +
-                                                                  quoted)));
+        EXPECT_THAT(console.TakeWarnings(),
+                    ElementsAre(HasSubstr("force_update_url is not opened, as it is not an "
+                                          "http or https address without spaces or control characters: " +
+                                          quoted)));
         Restart();
     }
     startAndPress("https://127.0.0.1/store;rm$IFS-rf?id=1#top");
