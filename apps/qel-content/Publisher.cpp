@@ -206,7 +206,9 @@ private:
     EncryptResult Encrypt(const std::string& address, ByteView bundle) const {
         if (!m_job.encryption) return {};
         // Never committed: the plain bundle is gone when this returns.
-        PendingFile plain = *PendingFile::Create(fs::temp_directory_path() / "plain.bundle");
+        const fs::path path = fs::temp_directory_path() / "plain.bundle";
+        PendingFile::RemoveLeftoversBeside(path);
+        PendingFile plain = *PendingFile::Create(path);
         plain.Write(bundle).ThrowIfFailed();
         return m_job.encryption->Encrypt({.bundleName = address, .path = plain.temporaryPath()});
     }

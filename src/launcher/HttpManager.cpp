@@ -42,38 +42,48 @@ Task<std::string> HttpManager::Get(std::string url) {
     return GetInternalAsync(std::move(url), 0, 1.0f);
 }
 
-Task<HttpResultData> HttpManager::Post(std::string url, std::string formdata, int tryCnt) {
-    return PostInternalAsync(std::move(url), std::move(formdata), tryCnt, 1.0f);
+Task<HttpResultData> HttpManager::Post(std::string url, std::string formdata, int tryCnt, std::size_t maxBodyBytes) {
+    return PostInternalAsync(std::move(url), std::move(formdata), tryCnt, 1.0f, maxBodyBytes);
 }
 
-Task<std::string> HttpManager::GetInternalAsync(std::string url, int retryCount, float waitSeconds) {
-    const WebResponse response = co_await JsonRequest(url).Send();
-    if (response.succeeded()) co_return response.text();
+// Each attempt lets its answer go before the wait, so that the tries, each nested in the one before, never hold the
+// failed answers of all of them at once.
 
-    const bool transportFailed = ShouldRetryRequestResult(response.result);
-    if (transportFailed && retryCount < MaxGetRetries) {
+Task<std::string> HttpManager::GetInternalAsync(std::string url, int retryCount, float waitSeconds) {
+    {
+        const WebResponse response = co_await JsonRequest(url).Send();
+        if (response.succeeded()) co_return response.text();
+
+        const bool transportFailed = ShouldRetryRequestResult(response.result);
+        if (!transportFailed || retryCount >= MaxGetRetries) {
+            if (transportFailed || retryCount >= MaxGetRetries) ReportFinalFailure(kGet, url, response.error);
+            co_return response.text();
+        }
         WarnOfRetry(kGet, waitSeconds, retryCount + 1, url, response.error);
-        co_await Delay(waitSeconds);
-        co_return co_await GetInternalAsync(std::move(url), retryCount + 1, waitSeconds * 2);
     }
-    if (transportFailed || retryCount >= MaxGetRetries) ReportFinalFailure(kGet, url, response.error);
-    co_return response.text();
+    co_await Delay(waitSeconds);
+    co_return co_await GetInternalAsync(std::move(url), retryCount + 1, waitSeconds * 2);
 }
 
 Task<HttpResultData> HttpManager::PostInternalAsync(std::string url, std::string formdata, int tryCnt,
-                                                    float waitSeconds) {
-    const WebResponse response = co_await CreateJsonPostRequest(url, formdata).Send();
-    HttpResultData result{._error = response.error, ._strData = response.text()};
-    if (result._success()) co_return result;
+                                                    float waitSeconds, std::size_t maxBodyBytes) {
+    {
+        WebRequest request = CreateJsonPostRequest(url, formdata);
+        request.maxBodyBytes = maxBodyBytes;
+        const WebResponse response = co_await request.Send();
+        HttpResultData result{._error = response.error, ._strData = response.text()};
+        if (result._success()) co_return result;
 
-    const bool transportFailed = ShouldRetryRequestResult(response.result);
-    if (transportFailed && tryCnt < MaxPostRetries) {
+        const bool transportFailed = ShouldRetryRequestResult(response.result);
+        if (!transportFailed || tryCnt >= MaxPostRetries) {
+            if (transportFailed || tryCnt >= MaxPostRetries) ReportFinalFailure(kPost, url, response.error);
+            co_return result;
+        }
         WarnOfRetry(kPost, waitSeconds, tryCnt + 1, url, response.error);
-        co_await Delay(waitSeconds);
-        co_return co_await PostInternalAsync(std::move(url), std::move(formdata), tryCnt + 1, waitSeconds * 2);
     }
-    if (transportFailed || tryCnt >= MaxPostRetries) ReportFinalFailure(kPost, url, response.error);
-    co_return result;
+    co_await Delay(waitSeconds);
+    co_return co_await PostInternalAsync(std::move(url), std::move(formdata), tryCnt + 1, waitSeconds * 2,
+                                         maxBodyBytes);
 }
 
 WebRequest HttpManager::CreateJsonPostRequest(std::string url, std::string jsonData) {

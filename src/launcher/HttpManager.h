@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 #include "platform/async/Task.h"
@@ -26,17 +27,24 @@ public:
     static constexpr int MaxGetRetries = 3;
     static constexpr int MaxPostRetries = 3;
 
+    /// The largest body that a request takes unless it is given a limit of its own.
+    static constexpr std::size_t DefaultMaxBodyBytes = std::size_t{64} << 20;
+    /// What the account server's answers need: a few hundred bytes of JSON.
+    static constexpr std::size_t AccountAnswerMaxBodyBytes = std::size_t{64} << 10;
+
     /// Carried for the gameplay code.
     static inline RunLocal<std::string> m_errStr;
 
     /// The body that came, also of an error page; empty when none did.
     static Task<std::string> Get(std::string url);
-    /// `tryCnt` counts the attempts already made.
-    static Task<HttpResultData> Post(std::string url, std::string formdata, int tryCnt = 0);
+    /// `tryCnt` counts the attempts already made. A larger body fails the attempt as one that could not be taken.
+    static Task<HttpResultData> Post(std::string url, std::string formdata, int tryCnt = 0,
+                                     std::size_t maxBodyBytes = DefaultMaxBodyBytes);
 
 private:
     static Task<std::string> GetInternalAsync(std::string url, int retryCount, float waitSeconds);
-    static Task<HttpResultData> PostInternalAsync(std::string url, std::string formdata, int tryCnt, float waitSeconds);
+    static Task<HttpResultData> PostInternalAsync(std::string url, std::string formdata, int tryCnt, float waitSeconds,
+                                                  std::size_t maxBodyBytes);
     static Platform::WebRequest CreateJsonPostRequest(std::string url, std::string jsonData);
     static bool ShouldRetryRequestResult(Platform::WebResult result);
 };

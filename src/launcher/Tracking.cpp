@@ -39,7 +39,7 @@ nlohmann::ordered_json Tracking::SendTrackingRequest(int trackingType, const std
                                 {"batchId", nullptr}};
     if (batchId) body["batchId"] = *batchId;
     // Nobody waits for the answer; the client writes its failures to the console.
-    HttpManager::Post(config.GameKeyCfg->GameUrl + kPath, body.dump(), 0);
+    HttpManager::Post(config.GameKeyCfg->GameUrl + kPath, body.dump(), 0, HttpManager::AccountAnswerMaxBodyBytes);
     return body;
 }
 

@@ -72,6 +72,11 @@ std::optional<std::string> TextOf(const nlohmann::json& answer, const char* name
     return member ? std::optional(member->get<std::string>()) : std::nullopt;
 }
 
+/// In quotes, with its control characters escaped, so that a line of the console stays one line.
+std::string Escaped(const std::string& text) {
+    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 std::int64_t IntegerOf(const nlohmann::json& answer, const char* name) {
     const nlohmann::json* member = MemberOf(answer, name, &nlohmann::json::is_number_integer, "an integer");
     return member ? member->get<std::int64_t>() : 0;
@@ -213,15 +218,14 @@ Task<bool> UpdateMgr::InitUpdateData() {
 Task<std::optional<UpdateMgr::RespData>> UpdateMgr::RequestConfiguration() {
     const ReqData request{.game_key = Config().GameKey(), .accountId = Preferences::GetString(kAccountKey, "0")};
     const std::string url = Config().reqHotFixPathUrl();
-    const HttpResultData result = co_await HttpManager::Post(url, request.ToJson(), 0);
+    const HttpResultData result =
+        co_await HttpManager::Post(url, request.ToJson(), 0, HttpManager::AccountAnswerMaxBodyBytes);
     if (!result._success()) co_return std::nullopt;
     try {
         RespData answer = RespData::Read(result._strData);
         // Anything else could point the package at local files or another protocol.
-        if (answer.updateUrl && !Config().GameKeyCfg->useConfigAssetUrl) {
-            const auto address = WebAddress::Parse(*answer.updateUrl);
-            if (!address || !address->IsHttp()) throw UnusableAnswer("updateUrl must be an http or https address");
-        }
+        if (answer.updateUrl && !Config().GameKeyCfg->useConfigAssetUrl && !WebAddress::ParseHttp(*answer.updateUrl))
+            throw UnusableAnswer("updateUrl must be an http or https address");
         co_return answer;
     } catch (const UnusableAnswer& error) {
         Console::Error(fmt::format("UpdateMgr: the answer of {} is not usable: {}", url, error.what()));
@@ -384,8 +388,17 @@ void UpdateMgr::ShowRetryPrompt(int tipId) {
 void UpdateMgr::ShowForceUpdatePrompt(const std::string& forceUpdateUrl) {
     UI_Prompt::ShowText(kTipForceUpdate, {this, [this, forceUpdateUrl] {
                                               // The platform hands the address to the browser as one argument, never
-                                              // through a shell.
-                                              if (!forceUpdateUrl.empty()) Device::Current().openUrl(forceUpdateUrl);
+                                              // through a shell; the opener must still not see another scheme, or an
+                                              // option.
+                                              if (WebAddress::ParseHttp(forceUpdateUrl)) {
+                                                  Device::Current().openUrl(forceUpdateUrl);
+                                              } else if (!forceUpdateUrl.empty()) {
+                                                  Console::Warning(fmt::format(
+                                                      "UpdateMgr: force_update_url is not opened, as it is not an "
+                                                      "http or https address without spaces or control "
+                                                      "characters: {}",
+                                                      Escaped(forceUpdateUrl)));
+                                              }
                                               // The update goes no further, so the prompt stays.
                                               ShowForceUpdatePrompt(forceUpdateUrl);
                                           }});

@@ -55,6 +55,15 @@ std::optional<WebAddress> WebAddress::Parse(std::string_view text) {
     return address;
 }
 
+std::optional<WebAddress> WebAddress::ParseHttp(std::string_view text) {
+    // Unsigned, so that the bytes of UTF-8 stay allowed; 0x7F is a control character too.
+    const auto isControlOrSpace = [](char c) { return static_cast<unsigned char>(c) <= ' ' || c == '\x7F'; };
+    if (std::ranges::any_of(text, isControlOrSpace)) return std::nullopt;
+    auto address = Parse(text);
+    if (!address || !address->IsHttp()) return std::nullopt;
+    return address;
+}
+
 std::string WebAddress::Origin() const {
     std::string origin = scheme + "://" + host;
     if (port && port != DefaultPortOf(scheme)) origin += ":" + std::to_string(*port);

@@ -11,6 +11,9 @@ namespace QelEngine {
 struct WebAddress {
     /// Null unless the text is a scheme, "://", a host and, optionally, a port, a path, a query and a fragment.
     static std::optional<WebAddress> Parse(std::string_view text);
+    /// Null unless the text is an absolute http or https address without control characters or spaces: what this
+    /// engine requests, and what it hands to the system to open.
+    static std::optional<WebAddress> ParseHttp(std::string_view text);
 
     /// Scheme, "://" and host, with ":" and the port when it is not the scheme's default.
     std::string Origin() const;

@@ -17,7 +17,6 @@ namespace {
 
 using namespace Platform;
 
-constexpr float kTimeoutSeconds = 60;
 constexpr float kSecondsWithoutBudget = 1;
 constexpr std::int64_t kBudgetMilliseconds = 30;
 
@@ -40,6 +39,8 @@ int AskResult() {
 }
 
 }  // namespace
+
+RunLocal<VersionModel::Limits> VersionModel::limits;
 
 class VersionModel::RemoteServices final : public IRemoteServices {
 public:
@@ -92,7 +93,7 @@ Task<bool> VersionModel::InitPackage() {
 
 Task<bool> VersionModel::RequestPackageVersion() {
     m_currStep = eResStep::Version;
-    const auto request = livePackage().RequestVersion(kTimeoutSeconds);
+    const auto request = livePackage().RequestVersion(limits->fileSeconds);
     if (!co_await Run(request)) co_return false;
     m_version = request->result();
     co_return true;
@@ -100,7 +101,7 @@ Task<bool> VersionModel::RequestPackageVersion() {
 
 Task<bool> VersionModel::RequestPackageManifest() {
     m_currStep = eResStep::Manifest;
-    co_return co_await Run(livePackage().UpdateManifest(m_version, kTimeoutSeconds));
+    co_return co_await Run(livePackage().UpdateManifest(m_version, limits->fileSeconds));
 }
 
 Task<bool> VersionModel::RunUpdate() {
@@ -110,10 +111,11 @@ Task<bool> VersionModel::RunUpdate() {
 }
 
 Task<bool> VersionModel::RequestPackageDownload() {
-    constexpr DownloadLimits kLimits{.filesAtATime = QelConst::Net::DOWNLOADING_MAX_NUM,
-                                     .retries = QelConst::Net::FAILED_TRY_AGAIN,
-                                     .timeoutSeconds = kTimeoutSeconds};
-    const Ref<Downloader> downloader = co_await livePackage().CreateDownloader(TagsToDownload(), kLimits);
+    const DownloadLimits downloadLimits{.filesAtATime = QelConst::Net::DOWNLOADING_MAX_NUM,
+                                        .retries = QelConst::Net::FAILED_TRY_AGAIN,
+                                        .timeoutSeconds = limits->stallSeconds,
+                                        .floorBytesPerSecond = limits->floorBytesPerSecond};
+    const Ref<Downloader> downloader = co_await livePackage().CreateDownloader(TagsToDownload(), downloadLimits);
     // Entered only now: until the cache has been looked through, Progress is still the manifest's 1.
     m_currStep = eResStep::Download;
     const int count = downloader->totalCount();

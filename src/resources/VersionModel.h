@@ -4,6 +4,7 @@
 
 #include "core/IQelObj.h"
 #include "core/QelConst.h"
+#include "platform/base/RunLocal.h"
 #include "platform/packages/Package.h"
 
 namespace QelEngine::Manager::Model {
@@ -25,6 +26,17 @@ public:
     class FileStreamDecryption;
     class FileOffsetDecryption;
     class WebFileStreamDecryption;
+
+    /// The limits of the update's requests. A test may lower them.
+    struct Limits {
+        /// For the whole of the version file's request, and of the manifest's.
+        float fileSeconds = 30;
+        /// A bundle's try stalls when no byte comes for that long, or fewer than the floor a second on average over
+        /// such a stretch.
+        float stallSeconds = 30;
+        std::size_t floorBytesPerSecond = 1024;
+    };
+    static Platform::RunLocal<Limits> limits;
 
     explicit VersionModel(std::string packageName) : m_packageName(std::move(packageName)) {}
 

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <random>
 
+#include <fmt/core.h>
 #include <gmock/gmock.h>
 
 #include "LauncherTest.h"
@@ -76,6 +77,69 @@ TEST_F(FlowTest, ASecondStartDownloadsNothingAndANewVersionOnlyWhatChanged) {
     StepUntilUpdated();
     EXPECT_EQ(MainBundleRequests(), firstStart + 1);
     EXPECT_EQ(GameManager::Res()->Version()->GetVersion(), "2");
+}
+
+TEST_F(FlowTest, AStartOnAnUpToDateCacheAsksWhetherTheManifestChangedAndSeesARepublishedOne) {
+    using Testing::TestServer;
+    const std::string path = "/CDN/PC/Brume_1.manifest";
+    const struct {
+        const char* validator;
+        const char* condition;
+    } kinds[] = {{"ETag", "If-None-Match"}, {"Last-Modified", "If-Modified-Since"}};
+    for (const auto& [validator, condition] : kinds) {
+        SCOPED_TRACE(validator);
+        // As a static server answers: the published file, or 304 when the client's copy is current.
+        std::atomic<int> edition = 1;
+        std::atomic<int> bodiesSent = 0;
+        server.On(path, [&, validator, condition](const TestServer::Request& request) {
+            const std::string current = std::string(validator) == "ETag"
+                                            ? fmt::format("\"edition-{}\"", edition.load())
+                                            : fmt::format("Sat, 0{} Jan 2027 12:00:00 GMT", edition.load());
+            const auto asked = request.headers.find(condition);
+            if (asked != request.headers.end() && asked->second == current)
+                return TestServer::Reply{.status = 304, .headers = {{validator, current}}};
+            ++bodiesSent;
+            return TestServer::Reply{.body = folder.Read("cdn" + path), .headers = {{validator, current}}};
+        });
+        const std::size_t earlierRequests = server.requests(path).size();
+        folder.Write("content/Assets/ResOnline/Config/Rules.txt", "first rules");
+        Publish("1");
+        Start();
+        StepUntilUpdated();
+        const std::size_t firstStart = MainBundleRequests();
+
+        Relaunch();
+        StepUntilUpdated();
+        EXPECT_EQ(bodiesSent, 1);
+        EXPECT_EQ(MainBundleRequests(), firstStart);
+        ASSERT_EQ(server.requests(path).size(), earlierRequests + 2);
+        EXPECT_EQ(server.requests(path).back().headers.count(condition), 1);
+
+        // The same version name, with other content.
+        folder.Write("content/Assets/ResOnline/Config/Rules.txt", "second rules");
+        Publish("1");
+        edition = 2;
+        Relaunch();
+        StepUntilUpdated();
+        EXPECT_EQ(bodiesSent, 2);
+        EXPECT_EQ(MainBundleRequests(), firstStart + 1);
+
+        Quit();
+        server.On(path, nullptr);
+        std::filesystem::remove_all(folder / "data");
+        std::filesystem::remove_all(folder / "cdn");
+        Restart();
+    }
+}
+
+TEST_F(FlowTest, AStartRemovesTheCopyOfThePreferencesThatAKillInTheirSaveLeft) {
+    folder.Write("data/preferences.json", R"({"PlatformTracking_IsOver": 1})");
+    folder.Write("data/preferences.json.4000001-0.part", R"({"PlatformTracking_IsOver": 1, "SaveLoginAccount": "7"})");
+    Publish();
+    Start();
+    StepUntilUpdated();
+    EXPECT_FALSE(std::filesystem::exists(folder / "data/preferences.json.4000001-0.part"));
+    EXPECT_THAT(TrackingCodes(), testing::IsEmpty());
 }
 
 TEST_F(FlowTest, NothingIsTrackedOnceTheGameplayCodeSaysSo) {
@@ -294,13 +358,13 @@ TEST_F(FlowTest, ARetryAfterThePackageSetUpDownloadsEverythingAgainOnAFreshFront
 TEST_F(FlowTest, AForcedUpdateStopsTheUpdateAndItsButtonOpensTheAddress) {
     std::vector<std::string> opened;
     Device::Current().openUrl = [&](const std::string& url) { opened.push_back(url); };
-    AnswerConfiguration({{"need_forceupdate", 1}, {"force_update_url", "https://127.0.0.1/store; rm -rf ~"}});
+    AnswerConfiguration({{"need_forceupdate", 1}, {"force_update_url", "https://127.0.0.1/store;rm$IFS-rf~"}});
     Publish();
     Start();
     StepUntilPrompt(UpdateMgr::kTipForceUpdate);
     PressSure();
     StepFrames(30);
-    EXPECT_THAT(opened, ElementsAre("https://127.0.0.1/store; rm -rf ~"));
+    EXPECT_THAT(opened, ElementsAre("https://127.0.0.1/store;rm$IFS-rf~"));
     // Nothing else can follow, so the prompt stays.
     EXPECT_TRUE(StepUntilPrompt(UpdateMgr::kTipForceUpdate)->u_btnSure->sceneObject()->activeInHierarchy());
     EXPECT_EQ(RequestCount("Brume.version"), 0);

@@ -1,8 +1,10 @@
+#include <fmt/core.h>
 #include <gmock/gmock.h>
 
 #include "launcher/HttpManager.h"
 #include "platform/async/Time.h"
 #include "support/EngineTest.h"
+#include "support/HeapMeter.h"
 #include "support/TestServer.h"
 
 namespace {
@@ -57,6 +59,24 @@ TEST_F(HttpManagerTest, ARetryWaitsForScaledTime) {
     EXPECT_FALSE(got.done());
     Platform::Time::timeScale(1);
     EXPECT_EQ(Await(got, 0.5), "");
+    console.TakeWarnings();
+    EXPECT_EQ(console.TakeErrors().size(), 1);
+}
+
+TEST_F(HttpManagerTest, AnAnswerTooLargeToTakeIsTriedAgainWithoutHoldingItThroughTheWait) {
+    constexpr std::size_t kLimit = 8 << 20;
+    server.Answer("/post", {.body = std::string(2 * kLimit, '{')});
+    Platform::Time::timeScale(0);
+    const std::size_t before = Testing::HeapInUse();
+
+    const Task<HttpResultData> posted = HttpManager::Post(server.url("/post"), "{}", 0, kLimit);
+    StepUntil([&] { return !console.TakeWarnings().empty(); });
+    // The answer came to the limit, and its text as much again, before the mend.
+    EXPECT_LT(Testing::HeapInUse(), before + kLimit / 4);
+    Platform::Time::timeScale(1);
+    const HttpResultData result = Await(posted, 0.5);
+    EXPECT_EQ(result._error, fmt::format("the body is larger than {} bytes", kLimit));
+    EXPECT_EQ(server.requests("/post").size(), 1 + HttpManager::MaxPostRetries);
     console.TakeWarnings();
     EXPECT_EQ(console.TakeErrors().size(), 1);
 }

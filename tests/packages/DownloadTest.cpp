@@ -14,7 +14,6 @@ using namespace std::chrono_literals;
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::HasSubstr;
-using testing::IsEmpty;
 using Reply = Testing::TestServer::Reply;
 
 class DownloadTest : public Testing::PackageTest {
@@ -158,7 +157,8 @@ TEST_F(DownloadTest, ASlowLinkFinishesAndAStalledOneFails) {
     server.Answer(PathOf(bundle.fileName()), {.body = body, .pieces = 10, .pieceSeconds = 0.1});
     Open();
     UpdateManifest();
-    const auto slow = Download({.retries = 0, .timeoutSeconds = 0.5f});
+    // Without a floor any byte is progress.
+    const auto slow = Download({.retries = 0, .timeoutSeconds = 0.5f, .floorBytesPerSecond = 0});
     EXPECT_TRUE(slow->succeeded()) << slow->error();
 
     std::filesystem::remove(cacheFolder() / bundle.fileName());

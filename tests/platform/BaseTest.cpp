@@ -95,6 +95,25 @@ TEST(FilesTest, AFileIsReplacedWholeOrNotAtAll) {
     EXPECT_EQ(folder.Read("new/" + longest), "long");
 }
 
+TEST(FilesTest, AReplaceRemovesTheTemporaryFilesThatKilledProcessesLeftInItsFolder) {
+    const Testing::TempFolder folder;
+    folder.Write("save.dat.4000001-7.part", "killed while saving");
+    folder.Write("other.json.4000002-0.part", "killed while saving another file");
+    // Not names that this system gives, as another program may write them.
+    folder.Write("download.part", "a browser's");
+    folder.Write("save.dat.part", "a browser's");
+    folder.Write("save.dat.12-x.part", "a browser's");
+    Result<PendingFile> live = PendingFile::Create(folder / "save.dat");
+    ASSERT_TRUE(live);
+
+    ASSERT_TRUE(ReplaceFile(folder / "save.dat", AsBytes("saved")));
+    std::vector<std::string> names;
+    for (const auto& path : ListFolder(folder.path())) names.push_back(path.filename().string());
+    const std::string writing = std::filesystem::path(live->temporaryPath()).filename().string();
+    EXPECT_THAT(names, testing::UnorderedElementsAre("download.part", "save.dat", "save.dat.12-x.part", "save.dat.part",
+                                                     writing));
+}
+
 using RunTest = Testing::EngineTest;
 
 TEST_F(RunTest, RunLocalsEndYoungestFirstAndStartClean) {

@@ -62,6 +62,18 @@ TEST_F(SystemTest, TwoLaunchersOnOneDataFolderBothReachTheContentAndLeaveTheCach
     Stop(alone);
 }
 
+// A process that is killed while it saves its preferences leaves their temporary copy, which nobody holds any more.
+TEST_F(SystemTest, AStartRemovesTheCopyOfThePreferencesThatAKilledSaveLeft) {
+    Serve();
+    Publish("1");
+    const std::filesystem::path leftover = folder.Write("data/preferences.json.4000001-3.part", R"({"a": 1})");
+    ChildProcess launcher = Launch();
+    EXPECT_EQ(ContentSeen(launcher), ContentOf("1"));
+    EXPECT_FALSE(std::filesystem::exists(leftover));
+    Stop(launcher);
+    ExpectCacheWhole();
+}
+
 // Each request of an update is held in its turn, and the launcher is asked to quit while it waits for the answer; then
 // once the gameplay code runs, and in a soak at random moments too. The runs are leak-checked, so a leak would show on
 // standard error, and a hang in the time Stop allows.

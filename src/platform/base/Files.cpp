@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <mutex>
+#include <set>
 #include <system_error>
 
 #include <dirent.h>
@@ -32,21 +34,18 @@ std::string TemporaryName(const std::filesystem::path& path, unsigned serial) {
     return (path.parent_path() / (name + ending)).string();
 }
 
-/// Whether a name is one that TemporaryName makes: the final name, a dot, a process id, a dash, a serial number and the
-/// suffix. Nothing else is a leftover, whatever its ending.
+/// The final name, a dot, the process id, a dash, the serial and the ending, as TemporaryName makes them.
 bool IsTemporaryName(std::string_view name) {
     if (!name.ends_with(PendingFile::kSuffix)) return false;
     name.remove_suffix(PendingFile::kSuffix.size());
-    const auto digits = [&name] {
-        std::size_t count = 0;
-        while (count < name.size() && name[name.size() - 1 - count] >= '0' && name[name.size() - 1 - count] <= '9')
-            ++count;
-        name.remove_suffix(count);
-        return count > 0;
+    const std::size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0) return false;
+    const std::string_view mark = name.substr(dot + 1);
+    const std::size_t dash = mark.find('-');
+    const auto isNumber = [](std::string_view text) {
+        return !text.empty() && std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; });
     };
-    if (!digits() || !name.ends_with('-')) return false;
-    name.remove_suffix(1);
-    return digits() && name.ends_with('.');
+    return dash != std::string_view::npos && isNumber(mark.substr(0, dash)) && isNumber(mark.substr(dash + 1));
 }
 
 }  // namespace
@@ -124,6 +123,20 @@ void PendingFile::RemoveLeftovers(const std::filesystem::path& folder) {
     }
 }
 
+void PendingFile::RemoveLeftoversBeside(const std::filesystem::path& path) {
+    static std::mutex mutex;
+    static std::set<std::filesystem::path> swept;
+    std::error_code keepsItRelative;
+    const std::filesystem::path folder =
+        std::filesystem::absolute(path, keepsItRelative).parent_path().lexically_normal();
+    {
+        const std::lock_guard lock(mutex);
+        // Leftovers come from processes that were killed; those of the ones before this one are all there by now.
+        if (!swept.insert(folder).second) return;
+    }
+    RemoveLeftovers(folder);
+}
+
 PendingFile::~PendingFile() {
     if (m_file) ::unlinkat(FolderOrWorking(), m_temporary.c_str(), 0);
 }
@@ -181,6 +194,7 @@ Result<> ReplaceFile(const std::filesystem::path& path, ByteView content) {
 }
 
 Result<> ReplaceFileInFolder(const std::filesystem::path& path, ByteView content) {
+    PendingFile::RemoveLeftoversBeside(path);
     auto file = PendingFile::Create(path);
     if (!file) return file.failure();
     if (auto written = file->Write(content); !written) return written;

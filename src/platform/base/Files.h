@@ -55,6 +55,10 @@ public:
     static void RemoveLeftovers(const std::filesystem::path& folder);
     /// The same in a folder that is open.
     static void RemoveLeftoversAt(const FileDescriptor& folder);
+    /// Removes what killed processes have left beside files that are replaced in the folder of this one, the first
+    /// time it is called for that folder in the process: only names that this class gives, as the folder may be
+    /// shared. A file that anyone is still writing stays.
+    static void RemoveLeftoversBeside(const std::filesystem::path& path);
 
     PendingFile(PendingFile&&) = default;
     ~PendingFile();

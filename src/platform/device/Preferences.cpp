@@ -19,6 +19,8 @@ public:
     Store() {
         if (Device::Current().dataFolder.empty()) return;
         m_file = Device::Current().dataFolder / "preferences.json";
+        // At the start, as a kill while the file was saved may have left its temporary copy.
+        PendingFile::RemoveLeftoversBeside(m_file);
         std::error_code ignored;
         if (!exists(m_file, ignored)) return;
 

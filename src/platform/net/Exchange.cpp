@@ -2,6 +2,7 @@
 
 #include <array>
 #include <chrono>
+#include <deque>
 #include <filesystem>
 #include <optional>
 
@@ -19,6 +20,7 @@ using SteadyClock = std::chrono::steady_clock;
 
 constexpr long kMostRedirects = 10;
 constexpr long kReceiveBufferBytes = 256 << 10;
+constexpr int kProgressMeasuresPerStretch = 8;
 
 /// The path behind a local address; absent for any other address.
 std::optional<std::string_view> LocalPathOf(std::string_view url) {
@@ -74,9 +76,23 @@ struct Exchange::State {
         return state->taken ? size : 0;
     }
 
-    static std::size_t OnHeader(char*, std::size_t, std::size_t size, State* state) noexcept {
+    static std::size_t OnHeader(char* data, std::size_t, std::size_t size, State* state) noexcept {
         state->lastByteAt = SteadyClock::now();
+        try {
+            state->TakeHeader(std::string_view(data, size));
+        } catch (...) {
+            state->taken = Failure{Console::Describe(std::current_exception())};
+            return 0;
+        }
         return size;
+    }
+
+    /// The status line of each answer, a redirect's too, begins its headers anew.
+    void TakeHeader(std::string_view line) {
+        if (line.starts_with("HTTP/")) return response.headers.clear();
+        const std::size_t colon = line.find(':');
+        if (colon == std::string_view::npos) return;
+        response.headers.emplace_back(Trim(line.substr(0, colon)), Trim(line.substr(colon + 1)));
     }
 
     void End(WebResult result, std::string error) {
@@ -95,6 +111,13 @@ struct Exchange::State {
     Result<> taken;
     std::size_t received = 0;
     SteadyClock::time_point lastByteAt = SteadyClock::now();
+
+    /// How much of the body had come by when, oldest first; the first is no later than a stall limit ago.
+    struct Progress {
+        SteadyClock::time_point at;
+        std::size_t received = 0;
+    };
+    std::deque<Progress> progress{{.at = SteadyClock::now()}};
 };
 
 Exchange::Exchange(Network::Transfer transfer) : m_state(std::make_unique<State>()) {
@@ -135,9 +158,25 @@ void* Exchange::handle() const {
     return m_state->curl.get();
 }
 
-bool Exchange::Stalled() const {
-    const std::chrono::duration<float> limit(m_state->transfer.request.stallSeconds);
-    return limit.count() > 0 && SteadyClock::now() - m_state->lastByteAt > limit;
+std::optional<std::string> Exchange::Stall() {
+    State& state = *m_state;
+    const WebRequest& request = state.transfer.request;
+    const std::chrono::duration<float> limit(request.stallSeconds);
+    if (limit.count() <= 0) return std::nullopt;
+    const SteadyClock::time_point now = SteadyClock::now();
+    if (now - state.lastByteAt > limit)
+        return fmt::format("the connection stalled: no byte came for {:g} seconds", limit.count());
+    if (request.floorBytesPerSecond == 0) return std::nullopt;
+
+    // A few measures a stretch are enough to judge each stretch that ends now.
+    auto& progress = state.progress;
+    if (now - progress.back().at >= limit / kProgressMeasuresPerStretch) progress.push_back({now, state.received});
+    while (progress.size() > 1 && progress[1].at <= now - limit) progress.pop_front();
+    const double floor = static_cast<double>(request.floorBytesPerSecond) * limit.count();
+    if (now - progress.front().at < limit || static_cast<double>(state.received - progress.front().received) >= floor)
+        return std::nullopt;
+    return fmt::format("the connection stalled: less than {} bytes a second came over {:g} seconds",
+                       request.floorBytesPerSecond, limit.count());
 }
 
 void Exchange::Finish(int curlCode) {

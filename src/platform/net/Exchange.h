@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/net/Network.h"
@@ -16,8 +17,9 @@ public:
     /// The CURL easy handle, set up for the request.
     void* handle() const;
 
-    /// Whether the request's stall limit has passed since the last byte.
-    bool Stalled() const;
+    /// Why the request counts as stalled by its limit and its floor, or nothing while it does not. Called now and then
+    /// from the network thread, where it takes its measure of the progress.
+    std::optional<std::string> Stall();
 
     /// Each builds the response and hands it to the transfer's onEnd.
     void Finish(int curlCode);

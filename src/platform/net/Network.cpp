@@ -81,7 +81,7 @@ private:
     void AbortStalled() {
         for (auto next = m_running.begin(); next != m_running.end();) {
             const auto& [id, exchange] = *next++;
-            if (exchange->Stalled()) Take(id)->Abort("the connection stalled");
+            if (auto cause = exchange->Stall()) Take(id)->Abort(*std::move(cause));
         }
     }
 

@@ -1,5 +1,6 @@
 #include "platform/net/WebRequest.h"
 
+#include <algorithm>
 #include <future>
 
 #include "platform/async/Mailbox.h"
@@ -10,6 +11,12 @@ namespace Platform {
 
 std::string WebResponse::text() const {
     return std::string(WithoutByteOrderMark(AsText(body)));
+}
+
+std::string WebResponse::Header(std::string_view name) const {
+    const auto named = [&](const auto& header) { return EqualsIgnoreCase(header.first, name); };
+    const auto found = std::ranges::find_if(headers, named);
+    return found == headers.end() ? std::string() : found->second;
 }
 
 Task<WebResponse> WebRequest::Send() const {

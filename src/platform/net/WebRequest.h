@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,9 +27,13 @@ struct WebResponse {
     int status = 0;
     /// Empty on success only.
     std::string error;
+    /// Of the last answer, after any redirects, as they came.
+    std::vector<std::pair<std::string, std::string>> headers;
     Bytes body;
 
     bool succeeded() const { return result == WebResult::Success; }
+    /// The value of the first header of that name, in any letter case; empty when there is none.
+    std::string Header(std::string_view name) const;
     /// The body without a byte order mark.
     std::string text() const;
 };
@@ -45,6 +50,9 @@ struct WebRequest {
     float timeoutSeconds = 0;
     /// For any stretch in which no byte arrives; 0 sets no limit.
     float stallSeconds = 0;
+    /// With a stall limit, the request also stalls when fewer bytes of the body than this many a second, on average,
+    /// arrive over a stretch of that limit, so that a link that trickles ends too; 0 counts any byte as progress.
+    std::size_t floorBytesPerSecond = 0;
     std::size_t maxBodyBytes = std::size_t{64} << 20;
 
     /// Ends in a later frame, and never fails: the response tells what happened. Main thread only.

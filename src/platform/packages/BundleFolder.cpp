@@ -46,6 +46,10 @@ fs::path Cache::manifestPath() const {
     return (path() / "last").concat(Manifest::kSuffix);
 }
 
+fs::path Cache::manifestValidatorsPath() const {
+    return (path() / "last.validators").concat(Manifest::kSuffix);
+}
+
 Task<Result<>> Cache::Prepare() const {
     return PrepareAfter(*s_clearing, path());
 }

@@ -32,6 +32,9 @@ public:
 
     /// The copy of the manifest that was used last.
     std::filesystem::path manifestPath() const;
+    /// What the server told of that copy, for asking whether it has changed. It ends as manifests do, so that it goes
+    /// when they are cleared.
+    std::filesystem::path manifestValidatorsPath() const;
 
     /// Waits for the clearings that have been asked for, makes the folder, and removes the leftovers of killed
     /// processes. So no earlier clearing can take a file that is downloaded afterwards. Main thread only.

@@ -93,6 +93,7 @@ void DownloadJob::Request(std::size_t index, int tryNumber, std::int64_t counted
     m_underWay[index] = m_network->Start({
         .request = {.url = tryNumber % 2 == 0 ? file.mainUrl : file.fallbackUrl,
                     .stallSeconds = m_limits.timeoutSeconds,
+                    .floorBytesPerSecond = m_limits.floorBytesPerSecond,
                     .maxBodyBytes = static_cast<std::size_t>(file.bundle.size)},
         .onData = [self, attempt](ByteView piece) { return self->OnData(*attempt, piece); },
         .onEnd = [self, attempt](const WebResponse& response) { self->OnEnd(*attempt, response); },

@@ -17,8 +17,10 @@ struct DownloadLimits {
     int filesAtATime = 10;
     /// How often a failed file is tried again. The tries take turns between its main and its fallback address.
     int retries = 3;
-    /// Time without progress, so a slow link still finishes.
-    float timeoutSeconds = 60;
+    /// A try of a file stalls when no byte comes for that long, or fewer bytes than the floor a second on average
+    /// over such a stretch, so that a trickle ends as a failure while a slow link still finishes.
+    float timeoutSeconds = 30;
+    std::size_t floorBytesPerSecond = 1024;
 };
 
 struct RemoteFile {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <unordered_map>
 #include <unordered_set>
 
 #include <fmt/core.h>
@@ -80,10 +81,21 @@ std::vector<BundleInfo> ReadBundles(const Json& list) {
     Require(list.is_array(), "bundles", "a list");
     std::vector<BundleInfo> bundles;
     std::unordered_set<std::string> digests;
+    // An address in two bundles would be looked up in one of them and missed in the other.
+    std::unordered_map<std::string, std::size_t> bundleOfAddress;
     for (const Json& record : list) {
-        const std::string path = fmt::format("bundles[{}]", bundles.size());
-        bundles.push_back(ReadBundle(record, path));
-        Require(digests.insert(bundles.back().sha256).second, PathOf(path, "file"), "listed once");
+        const std::size_t index = bundles.size();
+        const std::string path = fmt::format("bundles[{}]", index);
+        const BundleInfo& bundle = bundles.emplace_back(ReadBundle(record, path));
+        Require(digests.insert(bundle.sha256).second, PathOf(path, "file"), "listed once");
+        for (const std::string& address : bundle.addresses) {
+            const auto [first, isNew] = bundleOfAddress.emplace(address, index);
+            if (isNew) continue;
+            const BundleInfo& other = bundles[first->second];
+            throw std::runtime_error(
+                fmt::format("the address \"{}\" is listed twice: in bundles[{}] ({}) and in {} ({})", address,
+                            first->second, other.fileName(), path, bundle.fileName()));
+        }
     }
     return bundles;
 }

@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include <fmt/core.h>
+#include <nlohmann/json.hpp>
 
 #include "platform/assets/Bundle.h"
 #include "platform/async/Waits.h"
@@ -11,6 +12,7 @@
 #include "platform/base/Console.h"
 #include "platform/base/Files.h"
 #include "platform/base/Text.h"
+#include "platform/packages/Sha256.h"
 
 namespace Platform {
 namespace {
@@ -31,15 +33,63 @@ std::string TicksQuery() {
     return fmt::format("?{}", std::chrono::system_clock::now().time_since_epoch().count());
 }
 
-/// A version never changes, so the cache's copy of its manifest stands in when the connection fails.
+/// The cache's copy of a version's manifest, with the validators that its answer carried.
+struct CachedManifest {
+    Manifest manifest;
+    std::string entityTag;
+    std::string lastModified;
+};
+
+constexpr int kNotModified = 304;
+
+/// Only a copy that is whole, of this version, and the one that the validators were given for.
+std::optional<CachedManifest> ReadCachedManifest(const Cache& cache, const std::string& package,
+                                                 const std::string& version) {
+    const auto copy = ReadFile(cache.manifestPath());
+    const auto validators = ReadFile(cache.manifestValidatorsPath());
+    if (!copy || !validators) return std::nullopt;
+    const auto record = nlohmann::json::parse(AsText(*validators), nullptr, false);
+    // A value goes back in a header line, which it must not end.
+    const auto textOf = [&](const char* key) {
+        const auto found = record.is_object() ? record.find(key) : record.end();
+        if (found == record.end() || !found->is_string()) return std::string();
+        std::string text = *found;
+        const auto isControl = [](char c) { return static_cast<unsigned char>(c) < ' ' || c == '\x7F'; };
+        return std::ranges::any_of(text, isControl) ? std::string() : text;
+    };
+    if (textOf("version") != version || textOf("sha256") != Sha256::Of(*copy)) return std::nullopt;
+    Result<Manifest> manifest = Manifest::Parse(AsText(*copy), package, version);
+    if (!manifest) return std::nullopt;
+    CachedManifest cached{*std::move(manifest), textOf("etag"), textOf("lastModified")};
+    if (cached.entityTag.empty() && cached.lastModified.empty()) return std::nullopt;
+    return cached;
+}
+
+/// Keeps the copy, and what its answer said of it; the copy first, so that validators never stand for another one.
+void KeepManifest(const Cache& cache, const std::string& version, const WebResponse& response) {
+    if (const auto kept = ReplaceFile(cache.manifestPath(), response.body); !kept)
+        return Console::Warning(kept.error());
+    const std::string entityTag = response.Header("ETag"), lastModified = response.Header("Last-Modified");
+    if (entityTag.empty() && lastModified.empty()) {
+        std::error_code readAsMissing;
+        std::filesystem::remove(cache.manifestValidatorsPath(), readAsMissing);
+        return;
+    }
+    const nlohmann::ordered_json record{{"version", version},
+                                        {"sha256", Sha256::Of(response.body)},
+                                        {"etag", entityTag},
+                                        {"lastModified", lastModified}};
+    if (const auto kept = ReplaceFile(cache.manifestValidatorsPath(), AsBytes(record.dump())); !kept)
+        Console::Warning(kept.error());
+}
+
+/// The copy of the cache stands in when the server says it is current, and when the connection fails.
 Result<Manifest> TakeManifest(const WebResponse& response, const Cache& cache, const std::string& package,
-                              const std::string& version) {
+                              const std::string& version, std::optional<CachedManifest> cached) {
+    if (response.succeeded() && response.status == kNotModified && cached) return std::move(cached->manifest);
     if (response.succeeded()) {
         Result<Manifest> manifest = Manifest::Parse(AsText(response.body), package, version);
-        if (manifest && cache) {
-            if (const auto kept = ReplaceFile(cache.manifestPath(), response.body); !kept)
-                Console::Warning(kept.error());
-        }
+        if (manifest && cache) KeepManifest(cache, version, response);
         return manifest;
     }
     if (cache && response.result == WebResult::ConnectionError) {
@@ -73,11 +123,13 @@ Task<WebResponse> PublishedContent::Get(std::string fileName, std::string query,
     const auto& remote = m_places.remote;
     request.url =
         remote ? remote->MainUrl(fileName) + query : "file://" + (m_places.shipped.path() / fileName).string();
-    WebResponse response = co_await request.Send();
-    if (response.succeeded() || !remote) co_return response;
-
-    const std::string fallback = remote->FallbackUrl(fileName) + query;
-    if (fallback == request.url) co_return response;
+    const std::string fallback = remote ? remote->FallbackUrl(fileName) + query : request.url;
+    if (fallback == request.url) co_return co_await request.Send();
+    {
+        // Let go before the fallback is asked, so that a failed body is not held through its request.
+        WebResponse response = co_await request.Send();
+        if (response.succeeded()) co_return response;
+    }
     request.url = fallback;
     co_return co_await request.Send();
 }
@@ -85,7 +137,7 @@ Task<WebResponse> PublishedContent::Get(std::string fileName, std::string query,
 Task<Result<std::string>> PublishedContent::RequestVersion(float timeoutSeconds) {
     const std::string file = Manifest::VersionFileName(m_package);
     const WebResponse response =
-        co_await Get(file, TicksQuery(), {.stallSeconds = timeoutSeconds, .maxBodyBytes = kLargestVersionFile});
+        co_await Get(file, TicksQuery(), {.timeoutSeconds = timeoutSeconds, .maxBodyBytes = kLargestVersionFile});
     if (!response.succeeded()) co_return Failure{fmt::format("{}: {}", file, response.error)};
 
     std::string version(Trim(response.text()));
@@ -95,12 +147,24 @@ Task<Result<std::string>> PublishedContent::RequestVersion(float timeoutSeconds)
 
 Task<Result<>> PublishedContent::UpdateManifest(std::string version, float timeoutSeconds) {
     if (!Manifest::IsPlainName(version)) co_return NotAVersion("the manifest's request");
-    WebResponse response = co_await Get(Manifest::FileName(m_package, version), {},
-                                        {.stallSeconds = timeoutSeconds, .maxBodyBytes = kLargestManifest});
+    WebRequest request{.timeoutSeconds = timeoutSeconds, .maxBodyBytes = kLargestManifest};
+    // Asked whether the copy has changed, a server answers 304 without the body; a manifest republished under the same
+    // version has changed.
+    std::optional<CachedManifest> cached;
+    if (m_places.cache && m_places.remote) {
+        cached = co_await Workers::Run([cache = m_places.cache, package = m_package, version] {
+            return ReadCachedManifest(cache, package, version);
+        });
+    }
+    if (cached && !cached->entityTag.empty()) request.headers.emplace_back("If-None-Match", cached->entityTag);
+    if (cached && !cached->lastModified.empty())
+        request.headers.emplace_back("If-Modified-Since", cached->lastModified);
+    WebResponse response = co_await Get(Manifest::FileName(m_package, version), {}, std::move(request));
     if (m_cancelled) co_return Failure{"the request was cancelled"};
     Result<Manifest> manifest =
-        co_await Workers::Run([response = std::move(response), cache = m_places.cache, package = m_package, version] {
-            return TakeManifest(response, cache, package, version);
+        co_await Workers::Run([response = std::move(response), cache = m_places.cache, package = m_package, version,
+                               cached = std::move(cached)]() mutable {
+            return TakeManifest(response, cache, package, version, std::move(cached));
         });
     if (!manifest) co_return manifest.failure();
     m_manifest = std::make_shared<const Manifest>(*std::move(manifest));
