@@ -1,12 +1,15 @@
 #include "qel-content/Publisher.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <set>
 
 #include <fcntl.h>
 #include <fmt/core.h>
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include "core/QelConst.h"
@@ -205,12 +208,13 @@ private:
 
     EncryptResult Encrypt(const std::string& address, ByteView bundle) const {
         if (!m_job.encryption) return {};
-        // Never committed: the plain bundle is gone when this returns.
-        const fs::path path = fs::temp_directory_path() / "plain.bundle";
-        PendingFile::RemoveLeftoversBeside(path);
-        PendingFile plain = *PendingFile::Create(path);
-        plain.Write(bundle).ThrowIfFailed();
-        return m_job.encryption->Encrypt({.bundleName = address, .path = plain.temporaryPath()});
+        // The service reads the plain bundle by path. A file in memory gives it one that is gone when this returns,
+        // and that no kill can leave behind on a disk.
+        const FileDescriptor plain(::memfd_create("plain.bundle", MFD_CLOEXEC));
+        if (!plain || !plain.WriteAll(bundle))
+            throw std::runtime_error(fmt::format("{}: the plain bundle cannot be held in memory for its encryption: {}",
+                                                 address, std::strerror(errno)));
+        return m_job.encryption->Encrypt({.bundleName = address, .path = fmt::format("/proc/self/fd/{}", plain.get())});
     }
 
     /// A file that is already right keeps its date, which spares an upload and the CDN's caches.

@@ -1,3 +1,6 @@
+#include <csignal>
+#include <cstdlib>
+
 #include <fmt/core.h>
 
 #include "platform/assets/TextAsset.h"
@@ -113,6 +116,27 @@ TEST_F(ScramblingTest, AScrambledBundleNeedsAService) {
     EXPECT_THROW(decryption.ReadFileData({folder / "plain"}), std::logic_error);
     EXPECT_THROW(decryption.ReadFileText({folder / "plain"}), std::logic_error);
     EXPECT_FALSE(decryption.LoadAssetBundle({folder / "missing.bundle"}));
+}
+
+TEST_F(ScramblingTest, APackKilledWhileItEncryptsLeavesNoPlainBundleOnTheDisk) {
+    // Ends the process in the middle of a bundle, as a kill does.
+    struct Killing final : IEncryptionServices {
+        EncryptResult Encrypt(const PlainBundleFile& /*file*/) const override {
+            std::raise(SIGKILL);
+            return {};
+        }
+    } killing;
+    const std::filesystem::path scratch = folder / "scratch";
+    std::filesystem::create_directories(scratch);
+    // Forked as it stands, so that the child writes into this test's folder; publishing starts no thread.
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            ::setenv("TMPDIR", scratch.c_str(), 1);
+            Publish("1", &killing);
+        },
+        testing::KilledBySignal(SIGKILL), "");
+    EXPECT_TRUE(std::filesystem::is_empty(scratch));
 }
 
 }  // namespace
