@@ -61,6 +61,10 @@ TEST_F(BundleTest, OpensFromEveryOriginAndChecksTheCrc) {
         EXPECT_THAT(Bundle::Open(origin(), BundleCrc(bytes) ^ 1).error(), HasSubstr("the CRC is"));
     }
     EXPECT_THAT(Bundle::Open(BundleOrigin::File(plain, 1 << 20)).error(), HasSubstr("plain.bundle: shorter"));
+    // Sparse, so that it costs no disk.
+    const auto huge = folder.Write("huge.bundle", "");
+    std::filesystem::resize_file(huge, 32 + Archive::kMaxBytes + 1);
+    EXPECT_THAT(Bundle::Open(BundleOrigin::File(huge, 32)).error(), HasSubstr("huge.bundle: larger than 1073741824"));
     EXPECT_THAT(Await(Bundle::OpenAsync(BundleOrigin::File(folder / "gone"))).error(), HasSubstr("gone"));
 }
 

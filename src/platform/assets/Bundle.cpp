@@ -11,14 +11,7 @@ namespace Platform {
 namespace {
 
 Result<Bytes> ReadFrom(const std::filesystem::path& path, std::uint64_t offset) {
-    std::error_code reportedByRead;
-    if (const auto size = std::filesystem::file_size(path, reportedByRead); !reportedByRead) {
-        if (size < offset) return Failure{fmt::format("{}: shorter than its offset of {}", path.string(), offset)};
-        if (size - offset > Archive::kMaxBytes) return Failure{path.string() + ": too large for a bundle"};
-    }
-    auto bytes = ReadFile(path);
-    if (bytes) bytes->erase(bytes->begin(), bytes->begin() + std::min<std::uint64_t>(offset, bytes->size()));
-    return bytes;
+    return ReadFile(path, offset, Archive::kMaxBytes);
 }
 
 Bytes ReadToEnd(ByteStream& stream, std::size_t bufferSize) {

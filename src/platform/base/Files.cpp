@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cerrno>
 #include <climits>
+#include <limits>
 #include <mutex>
 #include <set>
 #include <system_error>
@@ -169,16 +170,25 @@ std::vector<std::filesystem::path> ListFolder(const std::filesystem::path& folde
 }
 
 Result<Bytes> ReadFile(const std::filesystem::path& path) {
+    return ReadFile(path, 0, std::numeric_limits<std::uint64_t>::max());
+}
+
+Result<Bytes> ReadFile(const std::filesystem::path& path, std::uint64_t offset, std::uint64_t limit) {
     // Without O_NONBLOCK, opening a pipe would wait for its writer.
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
     struct stat status{};
     if (!file || ::fstat(file.get(), &status) != 0) return FileFailure(path);
     if (!S_ISREG(status.st_mode)) return Failure{path.string() + ": not a regular file"};
+    const auto size = static_cast<std::uint64_t>(status.st_size);
+    if (size < offset) return Failure{fmt::format("{}: shorter than its offset of {}", path.string(), offset)};
+    if (size - offset > limit) return Failure{fmt::format("{}: larger than {} bytes", path.string(), limit)};
 
-    Bytes content(status.st_size);
+    // What the file gains after the size was taken is not read.
+    Bytes content(size - offset);
     std::size_t filled = 0;
     while (filled < content.size()) {
-        const ssize_t count = ::read(file.get(), content.data() + filled, content.size() - filled);
+        const ssize_t count =
+            ::pread(file.get(), content.data() + filled, content.size() - filled, static_cast<off_t>(offset + filled));
         if (count < 0 && errno != EINTR) return FileFailure(path);
         if (count == 0) break;
         if (count > 0) filled += count;

@@ -90,6 +90,10 @@ std::vector<std::filesystem::path> ListFolder(const std::filesystem::path& folde
 
 /// The whole of a regular file.
 Result<Bytes> ReadFile(const std::filesystem::path& path);
+/// The part of a regular file from the offset on, as one opening of it shows it: the size that is checked is the size
+/// that is read, whatever replaces the file by name meanwhile. Fails when the file is shorter than the offset, or when
+/// the part holds more than `limit` bytes.
+Result<Bytes> ReadFile(const std::filesystem::path& path, std::uint64_t offset, std::uint64_t limit);
 
 /// Replaces or creates the file in one step, making its folder when that is missing.
 Result<> ReplaceFile(const std::filesystem::path& path, ByteView content);
