@@ -10,6 +10,7 @@
 namespace {
 
 using namespace Platform;
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -119,17 +120,22 @@ TEST_F(RunTest, PreferencesOutliveTheRunAndKeepTheirTypes) {
 }
 
 TEST_F(RunTest, UnreadablePreferencesAreKeptAsideWithOneWarning) {
-    const std::string unreadable[] = {
-        "{\"int\": 4",
-        std::string("{\"int\": 4}") + '\0' + "]]]",
-        "{\"int\": 4} {}",
-        "{\"int\": 4, \"deep\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}",
+    const std::pair<std::string, std::string> unreadable[] = {
+        {"{\"int\": 4", "preferences.json: line 1, column 10: "},
+        {std::string("{\"int\": 4}") + '\0' + "]]]", "preferences.json: line 1, column 11: a NUL byte"},
+        {"{\"int\": 4}\r\n {}", "preferences.json: line 2, column 2: "},
+        {"{\"int\": 4, \"deep\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}",
+         "preferences.json: line 1, column 531: nested deeper than 512 levels"},
+        {"{\"int\": 4, \"int\": 5}", "the member \"int\" is given twice"},
+        {"{\"int\": 4, \"list\": []}", "preferences.json: must be an object whose members are"},
+        {"[]", "preferences.json: must be an object whose members are"},
     };
-    for (const std::string& content : unreadable) {
+    for (const auto& [content, cause] : unreadable) {
         folder.Write("data/preferences.json", content);
         Restart();
         EXPECT_EQ(Preferences::GetInt("int", 1), 1) << content.substr(0, 20);
-        EXPECT_THAT(console.TakeWarnings(), ElementsAre(HasSubstr("preferences.json")));
+        EXPECT_THAT(console.TakeWarnings(),
+                    ElementsAre(AllOf(HasSubstr(cause), HasSubstr("preferences.json.damaged"))));
         EXPECT_EQ(folder.Read("data/preferences.json.damaged"), content);
     }
 }
