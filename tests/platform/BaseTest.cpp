@@ -1,8 +1,13 @@
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
+
 #include "platform/base/Curve.h"
 #include "platform/base/Event.h"
 #include "platform/base/Files.h"
 #include "platform/base/Math.h"
 #include "platform/base/RunLocal.h"
+#include "platform/base/Storage.h"
 #include "platform/base/Text.h"
 #include "platform/device/Preferences.h"
 #include "support/EngineTest.h"
@@ -63,6 +68,51 @@ TEST(TextTest, InvalidTextBecomesReplacementCharacters) {
     EXPECT_EQ(ToUtf16("a中\xF0\x9F\x98\x80"), u"a中\U0001F600");
     EXPECT_EQ(ToUtf16("\xFF-\xE4\xB8"), u"\uFFFD-\uFFFD");
     EXPECT_EQ(ToUtf8(u"中\U0001F600\xD800-"), "中\U0001F600\uFFFD-");
+}
+
+/// An item whose copies throw once a number of them has been made.
+struct Fragile {
+    explicit Fragile(int value) : value(value) {}
+    Fragile(const Fragile& other) : value(other.value) {
+        if (copiesLeft-- == 0) throw std::runtime_error("no more copies");
+    }
+    Fragile& operator=(const Fragile& other) = default;
+    bool operator==(const Fragile&) const = default;
+
+    int value;
+    static inline int copiesLeft = 0;
+};
+
+TEST(StorageTest, ABufferThatMustGrowKeepsItsItemsWhenACopyThrows) {
+    Fragile::copiesLeft = 100;
+    std::vector<Fragile> buffer{Fragile(1), Fragile(2)};
+    buffer.shrink_to_fit();
+    const std::vector<Fragile> values{Fragile(3), Fragile(4), Fragile(5), Fragile(6)};
+    Fragile::copiesLeft = 2;
+    EXPECT_THROW(Platform::AssignGrowing(buffer, values), std::runtime_error);
+    EXPECT_EQ(buffer, (std::vector{Fragile(1), Fragile(2)}));
+
+    Fragile::copiesLeft = 100;
+    Platform::AssignGrowing(buffer, values);
+    EXPECT_EQ(buffer, values);
+    EXPECT_GE(buffer.capacity(), 4);
+}
+
+// The tests' heap meter stands in for the C library's allocation functions in a build without a sanitizer, and answers
+// as they do.
+TEST(HeapMeterTest, AnAlignmentThatIsNoPowerOfTwoTimesAPointerIsRefused) {
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the sanitizer's allocator answers, and ends the program on a wrong alignment";
+#endif
+    for (const std::size_t alignment : {0UL, 1UL, 4UL, sizeof(void*) + 1, 3 * sizeof(void*)}) {
+        void* block = &block;
+        EXPECT_EQ(posix_memalign(&block, alignment, 16), EINVAL) << alignment;
+        EXPECT_EQ(block, &block) << "the block is left as it was";
+    }
+    void* block = nullptr;
+    ASSERT_EQ(posix_memalign(&block, 4 * sizeof(void*), 16), 0);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % (4 * sizeof(void*)), 0);
+    std::free(block);
 }
 
 TEST(MathTest, EulerAnglesComeBackAsTheyWereGiven) {
