@@ -116,6 +116,8 @@ TEST_F(HudAtlasTest, AFolderThatMakesNoAtlasIsRefusedByName) {
          R"(atlas.json: "slice" is no member of the file, which holds only "slices")"},
         {R"({"slices": [1]})", R"(atlas.json: "slices" must be an object whose members are sprite names)"},
         {R"([])", R"(atlas.json: must be an object that holds "slices")"},
+        {"// [\r" + std::string(1'000'000, '[') + std::string(1'000'000, ']'),
+         "atlas.json: line 2, column 513: nested deeper than 512 levels"},
     };
     for (const auto& [settings, message] : slices) {
         folder.Write("art/HudTest/atlas.json", settings);
