@@ -105,9 +105,10 @@ TEST(HeapMeterTest, AnAlignmentThatIsNoPowerOfTwoTimesAPointerIsRefused) {
     GTEST_SKIP() << "the sanitizer's allocator answers, and ends the program on a wrong alignment";
 #endif
     for (const std::size_t alignment : {0UL, 1UL, 4UL, sizeof(void*) + 1, 3 * sizeof(void*)}) {
-        void* block = &block;
+        int untouched = 0;
+        void* block = &untouched;
         EXPECT_EQ(posix_memalign(&block, alignment, 16), EINVAL) << alignment;
-        EXPECT_EQ(block, &block) << "the block is left as it was";
+        EXPECT_EQ(block, &untouched) << "the block is left as it was";
     }
     void* block = nullptr;
     ASSERT_EQ(posix_memalign(&block, 4 * sizeof(void*), 16), 0);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -190,7 +191,8 @@ Result<json> ParseJson(std::string_view text, std::string_view file) {
 
     const char* furthest = document.data();
     Builder builder(document, &furthest);
-    const ReadingAt begin{document.data(), &furthest}, end{document.data() + document.size(), &furthest};
+    const ReadingAt begin{std::to_address(document.begin()), &furthest},
+        end{std::to_address(document.end()), &furthest};
     json::sax_parse(begin, end, &builder, json::input_format_t::json, /*strict=*/true, /*ignore_comments=*/true);
     if (const auto& failed = builder.failure()) return failure(failed->first, failed->second);
     return std::move(builder.document());
