@@ -30,7 +30,7 @@ public:
             return;
         }
         const std::string cause =
-            stored ? m_file.string() + ": must be an object whose members are texts, numbers or true or false"
+            stored ? m_file.string() + ": must be an object whose members are plain values, not lists or objects"
                    : stored.error();
         const std::string aside = m_file.string() + ".damaged";
         std::filesystem::rename(m_file, aside, ignored);
