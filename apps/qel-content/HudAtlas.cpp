@@ -1,5 +1,6 @@
 #include "qel-content/HudAtlas.h"
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <stdexcept>
@@ -22,30 +23,51 @@ using namespace Platform;
 
 constexpr const char* kRecordFile = "assets_byte.bytes";
 
+/// One number of a slice, checked in 64 bits before it is narrowed: a whole number from `least` to `most`.
+int SliceNumber(const nlohmann::json& number, std::int64_t least, std::int64_t most, const std::string& what) {
+    const bool whole = number.is_number_integer();
+    const bool beyond = number.is_number_unsigned() && number.get<std::uint64_t>() > std::uint64_t(INT64_MAX);
+    const bool inRange = whole && !beyond && number.get<std::int64_t>() >= least && number.get<std::int64_t>() <= most;
+    if (!whole) throw std::runtime_error(fmt::format("{} must be a whole number, not {}", what, number.dump()));
+    if (!inRange)
+        throw std::runtime_error(fmt::format("{} must be {} to {}, not {}", what, least, most, number.dump()));
+    return static_cast<int>(number.get<std::int64_t>());
+}
+
 /// The 9-slice centres by sprite, in pixels from the sprite's top left.
 std::map<std::string, PixelRect> ReadSlices(const fs::path& folder, const std::vector<Frame>& frames) {
     std::map<std::string, PixelRect> slices;
     const fs::path file = folder / kAtlasSettingsFile;
     if (!fs::exists(file)) return slices;
     const nlohmann::json settings = *ParseJson(AsText(*ReadFile(file)), file.string());
-    const nlohmann::json named = settings.is_object() ? settings.value("slices", nlohmann::json::object()) : nullptr;
+    if (!settings.is_object()) throw std::runtime_error(file.string() + ": must be an object that holds \"slices\"");
+    for (const auto& [member, value] : settings.items()) {
+        if (member != "slices")
+            throw std::runtime_error(
+                fmt::format("{}: \"{}\" is no member of the file, which holds only \"slices\"", file.string(), member));
+    }
+    const nlohmann::json named = settings.value("slices", nlohmann::json::object());
     if (!named.is_object())
-        throw std::runtime_error(file.string() + ": must be an object whose \"slices\" is an object");
+        throw std::runtime_error(file.string() + ": \"slices\" must be an object whose members are sprite names");
     for (const auto& [name, rect] : named.items()) {
         const auto frame = std::ranges::find(frames, name, &Frame::name);
         if (frame == frames.end())
             throw std::runtime_error(
                 fmt::format("{}: slices names {}, which is no image of the folder", file.string(), name));
-        const bool four = rect.is_array() && rect.size() == 4 &&
-                          std::ranges::all_of(rect, [](const nlohmann::json& n) { return n.is_number_integer(); });
-        const PixelRect inner = four ? PixelRect{rect[0], rect[1], rect[2], rect[3]} : PixelRect{};
         const Bitmap& picture = frame->picture;
-        if (!four || inner.x < 0 || inner.y < 0 || inner.width <= 0 || inner.height <= 0 ||
-            inner.x + inner.width > picture.width() || inner.y + inner.height > picture.height())
-            throw std::runtime_error(
-                fmt::format("{}: the slice of {} must be [x, y, width, height] inside its {} x {} "
-                            "pixels",
-                            file.string(), name, picture.width(), picture.height()));
+        const std::string slice = fmt::format("{}: the slice of {}", file.string(), name);
+        if (!rect.is_array() || rect.size() != 4)
+            throw std::runtime_error(fmt::format("{} must be [x, y, width, height] inside its {} x {} pixels, not {}",
+                                                 slice, picture.width(), picture.height(), rect.dump()));
+        const auto part = [&](const char* member) {
+            return fmt::format("{}: its {}, inside its {} x {} pixels,", slice, member, picture.width(),
+                               picture.height());
+        };
+        PixelRect inner;
+        inner.x = SliceNumber(rect[0], 0, picture.width() - 1, part("x"));
+        inner.y = SliceNumber(rect[1], 0, picture.height() - 1, part("y"));
+        inner.width = SliceNumber(rect[2], 1, picture.width() - inner.x, part("width"));
+        inner.height = SliceNumber(rect[3], 1, picture.height() - inner.y, part("height"));
         slices.emplace(name, inner);
     }
     return slices;

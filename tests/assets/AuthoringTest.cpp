@@ -149,6 +149,8 @@ TEST_F(AuthoringTest, AnErrorNamesTheFileAndTheMember) {
         {"x.asset", stats(R"("loot": [{"count": 256}])"), "loot[0].count must be 0 to 255, not 256"},
         {"x.asset", stats(R"("notes": "Notes.txt")"), R"(notes must be "#name", {"asset")"},
         {"x.asset", stats(R"("notes": {"asset": "../x"})"), "notes refers to ../x: not an address"},
+        {"x.asset", stats(R"("notes": {"asset": "Notes\u0000.txt"})"),
+         R"(notes refers to Notes\x00.txt: not an address)"},
         {"x.asset", stats(R"("next": {"builtIn": "Notes"})"), R"(next refers to "Notes", which has no Stats)"},
         {"x.prefab", R"({"components": [{"type": "Stats"}]})", "components[0] must be a component"},
         {"x.prefab", guard(R"("partner": "#Nobody")"), R"(components[0].partner refers to "#Nobody", which is no)"},

@@ -83,6 +83,18 @@ TEST(JsonReaders, EachTakesOneDocumentOfBoundedDepthAndNamesItsFileOtherwise) {
         {"one level too deep between comments",
          [](const std::string& good) { return WithMember(good, "/* ] *//* ]] */" + Nested(kDeepestJson)); },
          "line 1, column 536: nested deeper than 512 levels"},
+        {"one level too deep after a line comment that a carriage return ends",
+         [](const std::string& good) { return WithMember(good, "// ]]]\r" + Nested(kDeepestJson)); },
+         "line 2, column 512: nested deeper than 512 levels"},
+        {"a member given twice, the first one broken",
+         [](const std::string& good) {
+             return "{\"deep\": [1, {}], " + good.substr(1, good.size() - 2) + ", \"deep\": 2}";
+         },
+         "the member \"deep\" is given twice"},
+        {"two byte order marks", [](const std::string& good) { return "\xEF\xBB\xBF\xEF\xBB\xBF" + good; },
+         "line 1, column 4: a second byte order mark"},
+        {"a number out of range", [](const std::string& good) { return WithMember(good, "1e400"); },
+         "line 1, column 10: the number 1e400 is out of range"},
         {"a NUL byte and then garbage",
          [](const std::string& good) { return good + std::string(1, '\0') + " garbage ]]]"; }, "a NUL byte"},
         {"a NUL byte alone", [](const std::string& good) { return good + std::string(1, '\0'); }, "line 1, column"},
@@ -106,6 +118,32 @@ TEST(JsonReaders, EachTakesOneDocumentOfBoundedDepthAndNamesItsFileOtherwise) {
                 EXPECT_THAT(error, AllOf(HasSubstr(complaint), Not(HasSubstr("json."))));
         }
     }
+}
+
+TEST(JsonReaders, AFailureGivesTheLineAndTheByteOfItsLineWhereTheTextGoesWrong) {
+    const std::string digits(10'000, '7');
+    const std::pair<std::string, std::string> cases[] = {
+        {"[1,\r2,\rx]", "line 3, column 1: syntax error"},
+        {"[1,\r\n2,\n\rx]", "line 4, column 1: syntax error"},
+        {"[1,\n\n  \"中\", x]", "line 3, column 10: syntax error"},
+        {"\xEF\xBB\xBF{x}", "line 1, column 5: syntax error"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF{}", "line 1, column 4: a second byte order mark"},
+        {"[0,\r\n 1e400]", "line 2, column 2: the number 1e400 is out of range"},
+        {"[0, -" + digits + "]", "line 1, column 5: the number -" + digits.substr(0, 23) + "… is out of range"},
+        {R"({"a": [0, {"b": 1, "b": 2}]})", R"(line 1, column 20: the member "a[1].b" is given twice)"},
+        {R"({"a\"": 1, "a\"": 2})", R"(line 1, column 12: the member "a"" is given twice)"},
+        {R"({"a\\": 1, "a\\": 2})", R"(line 1, column 12: the member "a\" is given twice)"},
+        {"// x\r" + Nested(kDeepestJson + 1), "line 2, column 513: nested deeper than 512 levels"},
+        {"/* x\r */" + Nested(kDeepestJson + 1), "line 2, column 516: nested deeper than 512 levels"},
+    };
+    for (const auto& [text, complaint] : cases) {
+        SCOPED_TRACE(text.substr(0, 40));
+        const std::string error = ParseJson(text, "x.json").error();
+        EXPECT_THAT(error, testing::StartsWith("x.json: " + complaint));
+        EXPECT_LT(error.size(), 300);
+    }
+    // The same members in other objects, and once more at the start of each, are no repetition.
+    EXPECT_TRUE(ParseJson(R"({"a": {"a": 1}, "b": [{"a": 1}, {"a": 2}]})", "x.json"));
 }
 
 TEST(JsonReaders, AManifestSaysInOurWordsWhatIsWrongWithIt) {

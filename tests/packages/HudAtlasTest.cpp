@@ -98,8 +98,31 @@ TEST_F(HudAtlasTest, AFolderThatMakesNoAtlasIsRefusedByName) {
     AddSprite("talk_bk", 40, 30, {250, 240, 220, 255});
     folder.Write("art/HudTest/atlas.json", R"({"slices": {"talk": [1, 1, 2, 2]}})");
     refuses("atlas.json: slices names talk, which is no image of the folder");
-    folder.Write("art/HudTest/atlas.json", R"({"slices": {"talk_bk": [30, 1, 20, 2]}})");
-    refuses("atlas.json: the slice of talk_bk must be [x, y, width, height] inside its 40 x 30 pixels");
+    // Each number is checked in 64 bits, and each error names the file, the sprite and the member.
+    const std::pair<std::string, std::string> slices[] = {
+        {R"({"slices": {"talk_bk": [30, 1, 20, 2]}})",
+         "atlas.json: the slice of talk_bk: its width, inside its 40 x 30 pixels, must be 1 to 10, not 20"},
+        {R"({"slices": {"talk_bk": [1, 1, 4294967297, 2]}})", "its width, inside its 40 x 30 pixels, must be 1 to 39"},
+        {R"({"slices": {"talk_bk": [2147483647, 0, 2, 1]}})", "its x, inside its 40 x 30 pixels, must be 0 to 39"},
+        {R"({"slices": {"talk_bk": [1, 18446744073709551615, 2, 1]}})",
+         "its y, inside its 40 x 30 pixels, must be 0 to 29"},
+        {R"({"slices": {"talk_bk": [1, -1, 2, 1]}})", "its y, inside its 40 x 30 pixels, must be 0 to 29, not -1"},
+        {R"({"slices": {"talk_bk": [1, 1, 1.0, 1]}})",
+         "the slice of talk_bk: its width, inside its 40 x 30 pixels, must be a whole number, not 1.0"},
+        {R"({"slices": {"talk_bk": [1, 1, 2, 0]}})", "its height, inside its 40 x 30 pixels, must be 1 to 29, not 0"},
+        {R"({"slices": {"talk_bk": [1, 1, 2]}})",
+         "the slice of talk_bk must be [x, y, width, height] inside its 40 x 30 pixels, not [1,1,2]"},
+        {R"({"slice": {"talk_bk": [1, 1, 2, 2]}})",
+         R"(atlas.json: "slice" is no member of the file, which holds only "slices")"},
+        {R"({"slices": [1]})", R"(atlas.json: "slices" must be an object whose members are sprite names)"},
+        {R"([])", R"(atlas.json: must be an object that holds "slices")"},
+        {"// [\r" + std::string(1'000'000, '[') + std::string(1'000'000, ']'),
+         "atlas.json: line 2, column 513: nested deeper than 512 levels"},
+    };
+    for (const auto& [settings, message] : slices) {
+        folder.Write("art/HudTest/atlas.json", settings);
+        refuses(message);
+    }
     folder.Write("art/HudTest/talk_bk.jpg", "not a picture");
     refuses("talk_bk.jpg");
     EXPECT_FALSE(std::filesystem::exists(folder / "hud"));

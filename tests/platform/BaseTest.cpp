@@ -1,3 +1,6 @@
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <thread>
 
 #include "platform/base/Curve.h"
@@ -6,6 +9,7 @@
 #include "platform/base/MainThread.h"
 #include "platform/base/Math.h"
 #include "platform/base/RunLocal.h"
+#include "platform/base/Storage.h"
 #include "platform/base/Text.h"
 #include "platform/device/Preferences.h"
 #include "support/EngineTest.h"
@@ -13,6 +17,7 @@
 namespace {
 
 using namespace Platform;
+using testing::AllOf;
 using testing::ElementsAre;
 using testing::HasSubstr;
 
@@ -65,6 +70,52 @@ TEST(TextTest, InvalidTextBecomesReplacementCharacters) {
     EXPECT_EQ(ToUtf16("a中\xF0\x9F\x98\x80"), u"a中\U0001F600");
     EXPECT_EQ(ToUtf16("\xFF-\xE4\xB8"), u"\uFFFD-\uFFFD");
     EXPECT_EQ(ToUtf8(u"中\U0001F600\xD800-"), "中\U0001F600\uFFFD-");
+}
+
+/// An item whose copies throw once a number of them has been made.
+struct Fragile {
+    explicit Fragile(int value) : value(value) {}
+    Fragile(const Fragile& other) : value(other.value) {
+        if (copiesLeft-- == 0) throw std::runtime_error("no more copies");
+    }
+    Fragile& operator=(const Fragile& other) = default;
+    bool operator==(const Fragile&) const = default;
+
+    int value;
+    static inline int copiesLeft = 0;
+};
+
+TEST(StorageTest, ABufferThatMustGrowKeepsItsItemsWhenACopyThrows) {
+    Fragile::copiesLeft = 100;
+    std::vector<Fragile> buffer{Fragile(1), Fragile(2)};
+    buffer.shrink_to_fit();
+    const std::vector<Fragile> values{Fragile(3), Fragile(4), Fragile(5), Fragile(6)};
+    Fragile::copiesLeft = 2;
+    EXPECT_THROW(Platform::AssignGrowing(buffer, values), std::runtime_error);
+    EXPECT_EQ(buffer, (std::vector{Fragile(1), Fragile(2)}));
+
+    Fragile::copiesLeft = 100;
+    Platform::AssignGrowing(buffer, values);
+    EXPECT_EQ(buffer, values);
+    EXPECT_GE(buffer.capacity(), 4);
+}
+
+// The tests' heap meter stands in for the C library's allocation functions in a build without a sanitizer, and answers
+// as they do.
+TEST(HeapMeterTest, AnAlignmentThatIsNoPowerOfTwoTimesAPointerIsRefused) {
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    GTEST_SKIP() << "the sanitizer's allocator answers, and ends the program on a wrong alignment";
+#endif
+    for (const std::size_t alignment : {0UL, 1UL, 4UL, sizeof(void*) + 1, 3 * sizeof(void*)}) {
+        int untouched = 0;
+        void* block = &untouched;
+        EXPECT_EQ(posix_memalign(&block, alignment, 16), EINVAL) << alignment;
+        EXPECT_EQ(block, &untouched) << "the block is left as it was";
+    }
+    void* block = nullptr;
+    ASSERT_EQ(posix_memalign(&block, 4 * sizeof(void*), 16), 0);
+    EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % (4 * sizeof(void*)), 0);
+    std::free(block);
 }
 
 TEST(MathTest, EulerAnglesComeBackAsTheyWereGiven) {
@@ -154,17 +205,22 @@ TEST_F(RunTest, PreferencesOutliveTheRunAndKeepTheirTypes) {
 }
 
 TEST_F(RunTest, UnreadablePreferencesAreKeptAsideWithOneWarning) {
-    const std::string unreadable[] = {
-        "{\"int\": 4",
-        std::string("{\"int\": 4}") + '\0' + "]]]",
-        "{\"int\": 4} {}",
-        "{\"int\": 4, \"deep\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}",
+    const std::pair<std::string, std::string> unreadable[] = {
+        {"{\"int\": 4", "preferences.json: line 1, column 10: "},
+        {std::string("{\"int\": 4}") + '\0' + "]]]", "preferences.json: line 1, column 11: a NUL byte"},
+        {"{\"int\": 4}\r\n {}", "preferences.json: line 2, column 2: "},
+        {"{\"int\": 4, \"deep\": " + std::string(100'000, '[') + std::string(100'000, ']') + "}",
+         "preferences.json: line 1, column 531: nested deeper than 512 levels"},
+        {"{\"int\": 4, \"int\": 5}", "the member \"int\" is given twice"},
+        {"{\"int\": 4, \"list\": []}", "preferences.json: must be an object whose members are"},
+        {"[]", "preferences.json: must be an object whose members are"},
     };
-    for (const std::string& content : unreadable) {
+    for (const auto& [content, cause] : unreadable) {
         folder.Write("data/preferences.json", content);
         Restart();
         EXPECT_EQ(Preferences::GetInt("int", 1), 1) << content.substr(0, 20);
-        EXPECT_THAT(console.TakeWarnings(), ElementsAre(HasSubstr("preferences.json")));
+        EXPECT_THAT(console.TakeWarnings(),
+                    ElementsAre(AllOf(HasSubstr(cause), HasSubstr("preferences.json.damaged"))));
         EXPECT_EQ(folder.Read("data/preferences.json.damaged"), content);
     }
 }

@@ -151,7 +151,7 @@ bool Field::isList() const {
 }
 
 void Field::Fail(std::string_view complaint) const {
-    throw std::runtime_error(fmt::format("{}: {} {}", m_file, m_path.empty() ? "the file" : m_path, complaint));
+    throw FailureError(fmt::format("{}: {} {}", m_file, m_path.empty() ? "the file" : m_path, complaint));
 }
 
 void Field::FailToLieWithin(double least, double most) const {

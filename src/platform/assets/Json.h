@@ -27,7 +27,7 @@ auto Attempt(Work work) -> Result<decltype(work())> {
             return work();
         }
     } catch (const std::exception& error) {
-        return Failure{error.what()};
+        return Failure{MessageOf(error)};
     }
 }
 

@@ -4,6 +4,7 @@
 #include <list>
 #include <mutex>
 
+#include "platform/base/Result.h"
 #include "platform/base/Text.h"
 
 namespace Platform::Console {
@@ -31,9 +32,11 @@ void Print(Level level, std::string_view line) {
 }  // namespace
 
 void Write(Level level, std::string_view line) {
-    // Names and tokens from files and servers may be any bytes; the console shows them as they stand.
-    const std::string escaped = IsAscii(line) ? std::string() : EscapeInvalidUtf8(line);
-    if (!escaped.empty()) line = escaped;
+    // Names and tokens from files, servers and gameplay code may be any bytes; the console shows them as they stand,
+    // and a line break or a terminal's control sequence among them does not start a line or steer the terminal.
+    const bool plain = IsPrintable(line);
+    const std::string escaped = plain ? std::string() : Printable(line);
+    if (!plain) line = escaped;
     const std::lock_guard lock(TheConsole().mutex);
     Print(level, line);
     for (const auto& listener : TheConsole().listeners) listener(level, line);
@@ -65,7 +68,7 @@ std::string Describe(const std::exception_ptr& exception) {
     try {
         std::rethrow_exception(exception);
     } catch (const std::exception& error) {
-        return error.what();
+        return MessageOf(error);
     } catch (...) {
         return "an exception of unknown type";
     }

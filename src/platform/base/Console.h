@@ -6,8 +6,10 @@
 
 #include "platform/base/Subscription.h"
 
-/// The engine console. Lines go to standard output (warnings and errors to standard error) as they are written.
-/// It may be used from any thread.
+/// The engine console. Lines go to standard output (warnings and errors to standard error) as they are written, each
+/// ended by the console. A line is shown as Platform::Printable shows it: a line break, a control character or a byte
+/// that is not UTF-8 in it is written as an escape, so that text from outside starts no line of its own and sends the
+/// terminal no control sequence; the listeners get it so too. It may be used from any thread.
 namespace Platform::Console {
 
 enum class Level { Info, Warning, Error };

@@ -13,6 +13,23 @@ struct Failure {
     std::string message;
 };
 
+/// A failure thrown. It keeps its whole message, where what() ends at the first NUL byte that a name from outside may
+/// hold.
+class FailureError : public std::runtime_error {
+public:
+    explicit FailureError(std::string message) : std::runtime_error(message), m_message(std::move(message)) {}
+    const std::string& message() const noexcept { return m_message; }
+
+private:
+    std::string m_message;
+};
+
+/// The whole message of an exception.
+inline std::string MessageOf(const std::exception& error) {
+    const auto* failure = dynamic_cast<const FailureError*>(&error);
+    return failure ? failure->message() : error.what();
+}
+
 /// A value, or the cause of its absence. Reading the value of a failed result throws that cause.
 template <class T = void>
 class Result;
@@ -31,7 +48,7 @@ public:
     Failure failure() const { return {error()}; }
 
     void ThrowIfFailed() const {
-        if (m_failure) throw std::runtime_error(m_failure->message);
+        if (m_failure) throw FailureError(m_failure->message);
     }
 
 private:

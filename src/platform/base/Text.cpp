@@ -70,17 +70,53 @@ std::string ToValidUtf8(std::string_view text) {
     return valid;
 }
 
-std::string EscapeInvalidUtf8(std::string_view text) {
+bool IsPrintable(std::string_view text) {
+    return std::ranges::all_of(text, [](char c) { return (c >= 0x20 && c < 0x7F && c != '\\') || c == '\t'; });
+}
+
+std::string Printable(std::string_view text) {
+    constexpr std::string_view kDigits = "0123456789ABCDEF";
+    const auto isHex = [&](std::size_t at) {
+        return at < text.size() && std::string_view("0123456789ABCDEFabcdef").find(text[at]) != std::string_view::npos;
+    };
     std::string shown;
-    for (auto at = text.begin(); at != text.end();) {
-        const auto invalid = utf8::find_invalid(at, text.end());
-        shown.append(at, invalid);
-        if (invalid == text.end()) break;
-        constexpr std::string_view kDigits = "0123456789ABCDEF";
-        const auto byte = static_cast<unsigned char>(*invalid);
-        shown.append({'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]});
-        at = invalid + 1;
+    std::size_t backslashes = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto byte = static_cast<unsigned char>(text[at]);
+        if (byte == '\\') {
+            ++backslashes;
+            ++at;
+            continue;
+        }
+        const std::size_t length = byte < 0x80                   ? 1
+                                   : byte >= 0xC2 && byte < 0xE0 ? 2
+                                   : byte >= 0xE0 && byte < 0xF0 ? 3
+                                   : byte >= 0xF0 && byte < 0xF5 ? 4
+                                                                 : 0;
+        const std::string_view character = text.substr(at, length == 0 ? 1 : length);
+        const bool valid = length != 0 && character.size() == length &&
+                           utf8::find_invalid(character.begin(), character.end()) == character.end();
+        std::string piece;
+        const bool control = byte < 0x20 ? byte != '\t' : byte == 0x7F;
+        if (!valid || control) {
+            piece = {'\\', 'x', kDigits[byte >> 4], kDigits[byte & 0xF]};
+        } else if (byte == 0xC2 && static_cast<unsigned char>(character[1]) < 0xA0) {
+            const auto code = static_cast<unsigned char>(character[1]);
+            piece = {'\\', 'u', '{', kDigits[code >> 4], kDigits[code & 0xF], '}'};
+        }
+        // A backslash that comes before an escape, or before what reads as one, is written twice.
+        const bool looksEscaped = !piece.empty() || (byte == 'x' && isHex(at + 1) && isHex(at + 2)) ||
+                                  (byte == 'u' && at + 1 < text.size() && text[at + 1] == '{');
+        shown.append(looksEscaped ? 2 * backslashes : backslashes, '\\');
+        backslashes = 0;
+        if (piece.empty()) {
+            shown.append(character);
+        } else {
+            shown.append(piece);
+        }
+        at += valid ? character.size() : 1;
     }
+    shown.append(backslashes, '\\');
     return shown;
 }
 

@@ -53,8 +53,14 @@ std::string ToUtf8(std::u32string_view text);
 std::u16string ToUtf16(std::string_view text);
 std::string ToUtf8(std::u16string_view text);
 
-/// Each byte that is not part of valid UTF-8 becomes "\\xNN", so that the text can be shown as it stands.
-std::string EscapeInvalidUtf8(std::string_view text);
+/// Whether the text is plain ASCII that a terminal shows as it stands: no control character but tab, no backslash.
+bool IsPrintable(std::string_view text);
+
+/// The text as a terminal can show it without being steered by it, and so that each text reads differently. A byte
+/// that is not part of valid UTF-8, a control character of ASCII other than tab (line breaks included) and DEL
+/// become "\\xNN", a control character of U+0080 to U+009F becomes "\\u{NN}", and a backslash that stands before
+/// one of these, or before text that reads as one, is written twice.
+std::string Printable(std::string_view text);
 
 /// A class's name without its namespace.
 std::string TypeName(const std::type_info& type);

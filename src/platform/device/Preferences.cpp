@@ -31,10 +31,12 @@ public:
             m_values = *std::move(stored);
             return;
         }
+        const std::string cause =
+            stored ? m_file.string() + ": must be an object whose members are plain values, not lists or objects"
+                   : stored.error();
         const std::string aside = m_file.string() + ".damaged";
         std::filesystem::rename(m_file, aside, ignored);
-        Console::Warning(
-            fmt::format("{} cannot be read; it is kept as {} and the defaults apply", m_file.string(), aside));
+        Console::Warning(fmt::format("{}; it is kept as {} and the defaults apply", cause, aside));
     }
 
     ~Store() {
