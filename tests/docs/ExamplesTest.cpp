@@ -181,6 +181,7 @@ TEST_F(ExamplesTest, PackRefusesBrokenJsonAndMissingReferencesAndLeavesTypesAndT
         {{"Icon.asset", R"({"type": "Tip", "icon": {"asset": "Assets/ResOnline/None.png"}})"},
          {"Icon.asset", "refers to Assets/ResOnline/None.png, which is missing"}},
         {{"Plain.mat", "{\"shader\": "}, {"Plain.mat", "line 1"}},
+        {{"Twice.prefab", R"({"name": "a", "name": "b"})"}, {"Twice.prefab", R"(the member "name" is given twice)"}},
     };
     for (const auto& [file, complaint] : refused) {
         const Result<> published = publish(file.first, file.second);

@@ -62,7 +62,8 @@ TEST_F(LyingServerTest, OnlyAnHttpAddressOfAForcedUpdateReachesTheOpener) {
         {"-h", R"q("-h")q"},
         {"https://127.0.0.1/store\n--new-window", R"q("https://127.0.0.1/store\n--new-window")q"},
         {"https://127.0.0.1/store --new-window", R"q("https://127.0.0.1/store --new-window")q"},
-        {"https://127.0.0.1/store\x7f", "\"https://127.0.0.1/store\x7f\""},
+        // The console shows the one byte that JSON leaves as it is in its own escaped form.
+        {"https://127.0.0.1/store\x7f", R"q("https://127.0.0.1/store\x7F")q"},
     };
     std::vector<std::string> opened;
     const auto startAndPress = [&](const std::string& address) {
