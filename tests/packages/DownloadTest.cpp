@@ -176,7 +176,7 @@ TEST_F(DownloadTest, TheNetworkReceivesWhileTheWorkersHashAndAFileTakesItsNameOn
 }
 
 TEST_F(DownloadTest, TheNetworkWaitsForTheWorkersWhenTheyFallFarBehind) {
-    const std::string large = Incompressible(8 << 20);
+    const std::string large = Incompressible(4 << 20);
     Add("large.bytes", large);
     Publish();
     Open();
@@ -186,7 +186,7 @@ TEST_F(DownloadTest, TheNetworkWaitsForTheWorkersWhenTheyFallFarBehind) {
 
     BusyWorkers busy;
     downloader->Begin();
-    StepUntil([&] { return !progress.empty() && progress.back()[2] >= 1 << 20; });
+    StepUntil([&] { return !progress.empty() && progress.back()[2] >= 512 << 10; });
     // Time enough for the rest to come over loopback, if nothing held it back.
     for (int frame = 0; frame < 100; ++frame) {
         Mailbox::Main().WaitForPost(1ms);

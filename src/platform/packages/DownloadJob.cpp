@@ -14,7 +14,7 @@ namespace {
 /// Received bytes go to a worker in pieces of at least this size, so that a small piece costs no handover of its own.
 constexpr std::size_t kHandOverBytes = 64 << 10;
 /// How far the workers may fall behind the network, over all files, before the network waits for them.
-constexpr std::int64_t kMostQueuedBytes = 4 << 20;
+constexpr std::int64_t kMostQueuedBytes = 1 << 20;
 
 }  // namespace
 
