@@ -3,7 +3,9 @@
 // value under its name in the order written; the peer builds a JSON tree and looks each value up by its key.
 //
 // Outside the timed part, each side checks its last round: what was written reads back as the records, and what
-// was read equals them. A side whose records differ fails its row.
+// was read equals them. A side whose records differ fails its row. Every field differs from record to record and
+// from its default, so a field that the serializer leaves out both ways comes back otherwise; QEL_BENCH_BREAK=
+// field-dropped makes our records leave paddingTop out, to show our rows failing on it.
 
 #include <algorithm>
 #include <optional>
@@ -19,12 +21,15 @@
 
 #include "serialization/CSerialize.h"
 #include "serialization/SerializeText.h"
+#include "support/Breaks.h"
 
 namespace {
 
 using Platform::Rect;
 
 constexpr int kRecords = 100'000;
+
+const bool kDropsAField = Bench::Breaks("field-dropped");
 
 struct Sprite {
     std::string name;
@@ -46,7 +51,7 @@ struct Sprite {
         ar.ReadWriteValue(rotated);
         ar.ReadWriteValue(paddingLeft);
         ar.ReadWriteValue(paddingRight);
-        ar.ReadWriteValue(paddingTop);
+        if (!kDropsAField) ar.ReadWriteValue(paddingTop);
         ar.ReadWriteValue(paddingBottom);
         ar.ReadWriteValue(atlasName);
         ar.ReadWriteValue(nameId);
@@ -60,7 +65,7 @@ struct Sprite {
         ar.ReadWriteValue("rotated", rotated);
         ar.ReadWriteValue("paddingLeft", paddingLeft);
         ar.ReadWriteValue("paddingRight", paddingRight);
-        ar.ReadWriteValue("paddingTop", paddingTop);
+        if (!kDropsAField) ar.ReadWriteValue("paddingTop", paddingTop);
         ar.ReadWriteValue("paddingBottom", paddingBottom);
         ar.ReadWriteValue("AtlasName", atlasName);
         ar.ReadWriteValue("NameID", nameId);
@@ -78,16 +83,18 @@ struct Sprite {
 
 std::vector<Sprite> Sprites() {
     std::vector<Sprite> sprites(kRecords);
+    // Quarters, which both text writers print short: none is 0, and neighbours differ in every field.
+    const auto quarters = [](int i, int period, float from) { return from + static_cast<float>(i % period) * 0.25f; };
     for (int i = 0; i < kRecords; ++i) {
-        // Quarters, which both text writers print short.
-        const float at = static_cast<float>(i % 2048) * 0.25f;
+        const float at = quarters(i, 2048, 0.25f);
         sprites[i] = {.name = fmt::format("hud_num_{:05}", i),
-                      .outer = {at, at + 16, 64.5f, 32.25f},
-                      .inner = {at + 2, at + 18, 60.5f, 28.25f},
-                      .rotated = i % 3 == 0,
-                      .paddingLeft = 1,
-                      .paddingRight = 0.5f,
-                      .paddingBottom = 2.75f,
+                      .outer = {at, at + 16, quarters(i, 7, 64.5f), quarters(i, 11, 32.25f)},
+                      .inner = {at + 2, at + 18, quarters(i, 13, 60.5f), quarters(i, 17, 28.25f)},
+                      .rotated = i % 2 == 0,
+                      .paddingLeft = quarters(i, 3, 1),
+                      .paddingRight = quarters(i, 5, 0.5f),
+                      .paddingTop = quarters(i, 9, 0.75f),
+                      .paddingBottom = quarters(i, 19, 2.75f),
                       .atlasName = fmt::format("Battle_{:02}", i % 40),
                       .nameId = i + 1,
                       .atlasId = i % 40 + 1};

@@ -1,5 +1,4 @@
 #include <csignal>
-#include <random>
 
 #include <fmt/core.h>
 #include <sys/resource.h>
@@ -28,13 +27,6 @@ protected:
             const std::string relative = entry->path().lexically_relative(folder / "data").generic_string();
             EXPECT_TRUE(relative == "packages" || relative.starts_with("packages/Brume")) << relative;
         }
-    }
-
-    static std::string Incompressible(std::size_t size) {
-        std::mt19937 random(7);
-        std::string bytes(size, 0);
-        for (char& byte : bytes) byte = static_cast<char>(random());
-        return bytes;
     }
 };
 

@@ -4,6 +4,7 @@
 #include <fmt/core.h>
 
 #include "platform/assets/TextAsset.h"
+#include "platform/async/Workers.h"
 #include "platform/base/Files.h"
 #include "support/PackageTest.h"
 
@@ -15,6 +16,36 @@ using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::HasSubstr;
 using Reply = Testing::TestServer::Reply;
+
+/// Keeps every worker busy until it is released or destroyed, so that the jobs posted meanwhile wait.
+class BusyWorkers {
+public:
+    BusyWorkers() {
+        // As many as the pool ever has; those beyond its size wait in front of every later job.
+        for (int i = 0; i < 4; ++i) {
+            Workers::Shared().Post([gate = m_gate] {
+                std::unique_lock lock(gate->mutex);
+                gate->changed.wait(lock, [&gate] { return gate->released; });
+            });
+        }
+    }
+
+    ~BusyWorkers() { Release(); }
+
+    void Release() {
+        const std::lock_guard lock(m_gate->mutex);
+        m_gate->released = true;
+        m_gate->changed.notify_all();
+    }
+
+private:
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool released = false;
+    };
+    std::shared_ptr<Gate> m_gate = std::make_shared<Gate>();
+};
 
 class DownloadTest : public Testing::PackageTest {
 protected:
@@ -121,6 +152,52 @@ TEST_F(DownloadTest, TenFilesAreUnderWayAtATime) {
     ASSERT_TRUE(Download()->succeeded());
     EXPECT_EQ(gate.most, 10);
     EXPECT_EQ(Cached().size(), 21);
+}
+
+TEST_F(DownloadTest, TheNetworkReceivesWhileTheWorkersHashAndAFileTakesItsNameOnlyOnceChecked) {
+    for (int i = 0; i < 3; ++i) Add(fmt::format("file{}.txt", i), fmt::format("content {}", i));
+    Publish();
+    Open();
+    UpdateManifest();
+    const Ref<Downloader> downloader = Await(package->CreateDownloader({}, {}));
+    Record(*downloader);
+
+    BusyWorkers busy;
+    downloader->Begin();
+    StepUntil([&] { return downloader->progress() == 1; });
+    EXPECT_EQ(progress.back()[0], 0) << "every byte has come, and no file is checked yet";
+    EXPECT_THAT(Cached(), ElementsAre("last.manifest"));
+
+    busy.Release();
+    Await(downloader->task());
+    ASSERT_TRUE(downloader->succeeded()) << downloader->error();
+    EXPECT_EQ(Cached().size(), 4);
+    EXPECT_EQ(Load("file2.txt"), "content 2");
+}
+
+TEST_F(DownloadTest, TheNetworkWaitsForTheWorkersWhenTheyFallFarBehind) {
+    const std::string large = Incompressible(4 << 20);
+    Add("large.bytes", large);
+    Publish();
+    Open();
+    UpdateManifest();
+    const Ref<Downloader> downloader = Await(package->CreateDownloader({}, {}));
+    Record(*downloader);
+
+    BusyWorkers busy;
+    downloader->Begin();
+    StepUntil([&] { return !progress.empty() && progress.back()[2] >= 512 << 10; });
+    // Time enough for the rest to come over loopback, if nothing held it back.
+    for (int frame = 0; frame < 100; ++frame) {
+        Mailbox::Main().WaitForPost(1ms);
+        Step();
+    }
+    EXPECT_LT(progress.back()[2], downloader->totalBytes()) << "what is received and not yet stored stays bounded";
+
+    busy.Release();
+    Await(downloader->task());
+    ASSERT_TRUE(downloader->succeeded()) << downloader->error();
+    EXPECT_EQ(Load("large.bytes"), large);
 }
 
 TEST_F(DownloadTest, RetriesTakeTurnsBetweenTheMainAndTheFallbackAddress) {

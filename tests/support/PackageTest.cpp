@@ -1,6 +1,7 @@
 #include "support/PackageTest.h"
 
 #include <algorithm>
+#include <random>
 
 #include "platform/assets/TextAsset.h"
 #include "platform/base/Files.h"
@@ -30,6 +31,13 @@ void PackageTest::Add(const std::string& address, std::string_view content) cons
 Manifest PackageTest::Publish(const std::string& version, const IEncryptionServices* encryption) const {
     return Content::Publish(
         {.source = folder / "content", .version = version, .folder = folder / "cdn/CDN/PC", .encryption = encryption});
+}
+
+std::string PackageTest::Incompressible(std::size_t size) {
+    std::mt19937 random(7);
+    std::string bytes(size, 0);
+    for (char& byte : bytes) byte = static_cast<char>(random());
+    return bytes;
 }
 
 std::string PackageTest::Published(const BundleInfo& bundle) const {

@@ -33,6 +33,8 @@ protected:
     ~PackageTest() override;
 
     void Add(const std::string& address, std::string_view content) const;
+    /// Bytes that a zip archive cannot make smaller, the same in every call.
+    static std::string Incompressible(std::size_t size);
     Platform::Manifest Publish(const std::string& version = "1",
                                const Platform::IEncryptionServices* encryption = nullptr) const;
     /// The published path of a file, as the server serves it.

@@ -8,6 +8,7 @@
 #include <curl/curl.h>
 
 #include "platform/async/Mailbox.h"
+#include "platform/async/Workers.h"
 #include "platform/base/CHandle.h"
 #include "platform/base/RunLocal.h"
 #include "platform/net/Exchange.h"
@@ -103,7 +104,9 @@ private:
 
 Network::Network() {
     [[maybe_unused]] static const CURLcode initialized = curl_global_init(CURL_GLOBAL_DEFAULT);
-    Mailbox::Main();  // Made first, so that it outlives the thread that posts to it.
+    // Made first, so that they outlive the thread that posts to them.
+    Mailbox::Main();
+    Workers::Shared();
     m_loop = std::make_unique<Loop>();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -12,6 +13,8 @@
 #include "platform/packages/Manifest.h"
 
 namespace Platform {
+
+class Workers;
 
 struct DownloadLimits {
     int filesAtATime = 10;
@@ -29,9 +32,10 @@ struct RemoteFile {
     std::string fallbackUrl;
 };
 
-/// The side of a Downloader that runs on the network thread, where the end of one file starts the next. A body is
-/// hashed and written as it arrives, and takes its name only when size and digest are right. The first file that fails
-/// for good stops the job.
+/// The side of a Downloader that runs on the network thread and the workers, where the end of one file starts the
+/// next. The network thread receives; a worker hashes and writes each file's bytes in order while the rest of it
+/// arrives, and gives the file its name only when size and digest are right. The first file that fails for good stops
+/// the job.
 class DownloadJob : public std::enable_shared_from_this<DownloadJob> {
 public:
     struct FileError {
@@ -44,6 +48,7 @@ public:
         /// The files begin in their order.
         std::size_t begun = 0;
         std::size_t finished = 0;
+        /// Received, whether or not they are hashed and written yet.
         std::int64_t bytes = 0;
         std::optional<FileError> error;
         /// Nothing is under way any more, and no temporary file is left.
@@ -71,19 +76,32 @@ private:
     void Request(std::size_t index, int tryNumber, std::int64_t counted);
     void AbortAll();
 
-    Result<> OnData(Attempt& attempt, ByteView piece);
-    void OnEnd(Attempt& attempt, const WebResponse& response);
+    // On the network thread.
+    Result<> OnData(const std::shared_ptr<Attempt>& attempt, ByteView piece);
+    void OnEnd(const std::shared_ptr<Attempt>& attempt, const WebResponse& response);
+    /// Queues received bytes for the attempt's worker; waits while the workers are far behind.
+    void Hand(const std::shared_ptr<Attempt>& attempt, Bytes piece);
+    void DrainOnAWorker(const std::shared_ptr<Attempt>& attempt);
+
+    // On a worker.
+    void Drain(const std::shared_ptr<Attempt>& attempt);
+    void Conclude(Attempt& attempt);
 
     const std::vector<RemoteFile> m_files;
     const std::filesystem::path m_folder;
     const DownloadLimits m_limits;
     Network* m_network = nullptr;
+    Workers* m_workers = nullptr;
 
     mutable std::mutex m_mutex;
     Status m_status;
     bool m_stopped = false;
+    /// Each file from its request until it is concluded, so that its place is taken only then.
     std::map<std::size_t, Network::TransferId> m_underWay;
     std::map<std::size_t, Bytes> m_contents;
+    /// Received and not yet hashed and written, of all the files.
+    std::int64_t m_queuedBytes = 0;
+    std::condition_variable m_drained;
 };
 
 }  // namespace Platform
