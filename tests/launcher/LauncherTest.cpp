@@ -35,6 +35,7 @@ LauncherTest::LauncherTest() {
     InstallDefaultFont();
     server.Serve(folder / "cdn");
     AnswerConfiguration(nlohmann::json::object());
+    server.Answer("/accsvr/beforeEnterGameDot/addDot", {.body = "{}"});
 
     m_config = nlohmann::json::parse(folder.Read("app/config.json"));
     Configure([&](nlohmann::json& channel) {
