@@ -143,6 +143,37 @@ TEST_F(FlowTest, AStartRemovesTheCopyOfThePreferencesThatAKillInTheirSaveLeft) {
     EXPECT_THAT(TrackingCodes(), testing::IsEmpty());
 }
 
+TEST_F(FlowTest, AnUpdateLeavesInTheCacheOnlyWhatItsVersionNames) {
+    const std::filesystem::path cache = folder / "data/packages/Brume";
+    std::size_t firstStart = 0;
+    for (int version = 1; version <= 3; ++version) {
+        SCOPED_TRACE(version);
+        const std::string name = std::to_string(version);
+        folder.Write("content/Assets/ResOnline/Config/Rules.txt", "rules of version " + name);
+        Publish(name);
+        version == 1 ? Start() : Relaunch();
+        StepUntilUpdated();
+        // One bundle changed, and only it is fetched.
+        if (version == 1) firstStart = MainBundleRequests();
+        EXPECT_EQ(MainBundleRequests(), firstStart + static_cast<std::size_t>(version - 1));
+
+        const Manifest manifest =
+            *Manifest::Parse(folder.Read("cdn/CDN/PC/Brume_" + name + ".manifest"), "Brume", name);
+        const auto unnamed = [&] {
+            std::vector<std::string> files;
+            for (const std::filesystem::path& path : ListFolder(cache)) {
+                const std::string file = path.filename().string();
+                const bool named = std::ranges::any_of(
+                    manifest.bundles(), [&](const BundleInfo& bundle) { return bundle.fileName() == file; });
+                if (!named && file != "last.manifest") files.push_back(file);
+            }
+            return files;
+        };
+        StepUntil([&] { return unnamed().empty(); });
+        EXPECT_THAT(unnamed(), testing::IsEmpty());
+    }
+}
+
 TEST_F(FlowTest, NothingIsTrackedOnceTheGameplayCodeSaysSo) {
     Preferences::SetInt("PlatformTracking_IsOver", 1);
     AnswerConfiguration(nlohmann::json::object(), 500);
