@@ -60,6 +60,8 @@ int main(int argc, char** argv) {
     pack.add_option("SRC", publication.source, "The source folder, with its package.json")->required();
     pack.add_option("--version", publication.version, "The version's name")->required();
     pack.add_option("--key", publication.signingKey, "signing.pem, for the files that package.json names");
+    pack.add_option("--trusted", publication.trustedKey,
+                    "The app's trusted.pem: refuses to publish unless --key is its private half");
     pack.add_option("--out", folder, "The content server's root")->required();
     pack.add_option("--platform", platform, "Chooses the folder below the root")
         ->transform(CLI::IsMember(platformFolders, CLI::ignore_case))
