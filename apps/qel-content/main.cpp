@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     std::string folder;
 
     CLI::App& start = *app.add_subcommand("new", "Write a starting game that runs on this installed copy");
-    start.add_option("DIR", folder, "A new or empty folder for app/, content/, keys/ and gameplay/")->required();
+    start.add_option("DIR", folder, "A new or empty folder for app/, art/, content/, keys/ and gameplay/")->required();
 
     CLI::App& keygen = *app.add_subcommand("keygen", "Make the key pair for gameplay code");
     keygen.add_option("DIR", folder, "Where signing.pem and trusted.pem go")->required();
