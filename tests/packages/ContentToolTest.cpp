@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <iterator>
+
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
@@ -158,16 +161,22 @@ TEST_F(ContentToolTest, TheServerAnswersTheAccountRequestsAndServesItsFolderOnly
     EXPECT_EQ(Await(part.Send()).status, 206);
     EXPECT_EQ(get("/CDN/PC/a%0Aforged").status, 404);
 
-    // Each request in one line, as it was answered; the bytes are those sent, so a text may go compressed.
+    // Each request in one line, as it was answered; the bytes are those sent, so a text may go compressed. A line
+    // is written once its answer has gone out, so it may come after the client has read the answer.
+    std::vector<std::string> lines;
+    StepUntil([&] {
+        std::ranges::move(console.TakeInfos(), std::back_inserter(lines));
+        return lines.size() >= 11;
+    });
     using testing::MatchesRegex;
-    EXPECT_THAT(console.TakeInfos(),
-                ElementsAre(MatchesRegex("POST /accsvr/urlConfig/getConfig 200 [0-9]+ bytes"),
-                            "tracking {\"clientType\": 1, \"x\": 2}",
-                            MatchesRegex("POST /accsvr/beforeEnterGameDot/addDot 200 [0-9]+ bytes"),
-                            "GET /CDN/PC/Brume.version 200 1 bytes", MatchesRegex("GET / 200 [0-9]+ bytes"),
-                            "GET /../secret.txt 404 0 bytes", "GET /CDN/../../secret.txt 404 0 bytes",
-                            "GET /CDN/PC 404 0 bytes", "GET /CDN/PC/missing 404 0 bytes",
-                            "GET " + manifest + " 206 4 bytes", "GET /CDN/PC/a forged 404 0 bytes"));
+    EXPECT_THAT(
+        lines,
+        testing::UnorderedElementsAre(
+            MatchesRegex("POST /accsvr/urlConfig/getConfig 200 [0-9]+ bytes"), "tracking {\"clientType\": 1, \"x\": 2}",
+            MatchesRegex("POST /accsvr/beforeEnterGameDot/addDot 200 [0-9]+ bytes"),
+            "GET /CDN/PC/Brume.version 200 1 bytes", MatchesRegex("GET / 200 [0-9]+ bytes"),
+            "GET /../secret.txt 404 0 bytes", "GET /CDN/../../secret.txt 404 0 bytes", "GET /CDN/PC 404 0 bytes",
+            "GET /CDN/PC/missing 404 0 bytes", "GET " + manifest + " 206 4 bytes", "GET /CDN/PC/a forged 404 0 bytes"));
 }
 
 }  // namespace
