@@ -255,7 +255,9 @@ TEST_F(FlowTest, TheEditorSimulationUpdatesButNeverStartsTheGameplayCode) {
     const std::vector<std::string> errors = StepUntilAnError();
     EXPECT_THAT(errors, testing::Contains(std::string(HotFixMgr::HOT_UPDATE_DLL) +
                                           ": has no signature in the package; the gameplay code does not start"));
-    EXPECT_TRUE(GameManager::UpdateMgr()->m_bUpdateSuccess);
+    // Refused as downloaded code is, with the package's prompt.
+    StepUntilPrompt(UpdateMgr::kTipPackageFailed);
+    EXPECT_FALSE(GameManager::UpdateMgr()->m_bUpdateSuccess);
     EXPECT_FALSE(HotFixMgr::Instance().HasCalledMain());
 }
 
