@@ -165,7 +165,7 @@ TEST_F(FlowTest, AnUpdateLeavesInTheCacheOnlyWhatItsVersionNames) {
                 const std::string file = path.filename().string();
                 const bool named = std::ranges::any_of(
                     manifest.bundles(), [&](const BundleInfo& bundle) { return bundle.fileName() == file; });
-                if (!named && file != "last.manifest") files.push_back(file);
+                if (!named && file != "last.manifest" && file != "last.validators.manifest") files.push_back(file);
             }
             return files;
         };

@@ -66,6 +66,9 @@ Task<> Cache::Clear(std::string_view suffix) const {
 }
 
 Task<> Cache::Prune(std::set<std::string> keep) const {
+    // The cache's own records of the manifest in use.
+    keep.insert(manifestPath().filename().string());
+    keep.insert(manifestValidatorsPath().filename().string());
     return *s_clearing = ClearAfter(*s_clearing, path(), [keep = std::move(keep)](const std::string& name) {
         const bool cached = name.ends_with(BundleInfo::kSuffix) || name.ends_with(Manifest::kSuffix);
         return cached && !keep.contains(name);

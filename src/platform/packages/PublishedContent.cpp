@@ -189,7 +189,6 @@ Task<> PublishedContent::PruneCache(std::set<std::string> inUse) {
     if (!m_places.cache || !m_manifest) co_return;
     std::set<std::string> keep = std::move(inUse);
     for (const BundleInfo& bundle : m_manifest->bundles()) keep.insert(bundle.fileName());
-    keep.insert(m_places.cache.manifestPath().filename().string());
     co_await m_places.cache.Prune(std::move(keep));
 }
 
