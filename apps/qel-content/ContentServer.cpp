@@ -31,11 +31,37 @@ void AnswerConfiguration(const std::string& url, Response& response) {
     response.set_content(answer.dump(), "application/json");
 }
 
+/// What came from a client, on one line of the console.
+std::string OneLine(std::string text) {
+    std::ranges::replace_if(text, [](unsigned char c) { return c < ' ' || c == 0x7f; }, ' ');
+    return text;
+}
+
 void AnswerTracking(const Request& request, Response& response) {
-    std::string line = request.body;
-    std::ranges::replace_if(line, [](unsigned char c) { return c < ' '; }, ' ');
-    Console::Info("tracking " + line);
+    Console::Info("tracking " + OneLine(request.body));
     response.set_content("{}", "application/json");
+}
+
+/// The bytes of the body that the answer carries: a file's whole length, or what its ranges take of it.
+std::size_t BytesOf(const Request& request, const Response& response) {
+    const std::size_t whole = response.body.empty() ? response.content_length_ : response.body.size();
+    if (response.status != 206) return whole;
+    std::size_t sent = 0;
+    for (const auto& [first, last] : request.ranges) {
+        // A range without a start is the file's last bytes; one without an end goes to the file's end.
+        if (first < 0) {
+            sent += std::min(static_cast<std::size_t>(last), whole);
+        } else if (static_cast<std::size_t>(first) < whole) {
+            const std::size_t end = last < 0 ? whole : std::min(static_cast<std::size_t>(last) + 1, whole);
+            sent += end - static_cast<std::size_t>(first);
+        }
+    }
+    return sent;
+}
+
+void LogRequest(const Request& request, const Response& response) {
+    Console::Info(fmt::format("{} {} {} {} bytes", OneLine(request.method), OneLine(request.path), response.status,
+                              BytesOf(request, response)));
 }
 
 bool StaysInside(std::string_view path) {
@@ -77,6 +103,7 @@ struct ContentServer::State {
     void Bind(int port) {
         server.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
         server.set_payload_max_length(kLargestRequest);
+        server.set_logger(LogRequest);
         server.set_tcp_nodelay(true);
         server.set_keep_alive_max_count(100'000);
         // Also the longest time for which an idle connection holds up the stop.

@@ -1,10 +1,12 @@
 #include "qel-content/HudAtlas.h"
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
@@ -105,6 +107,39 @@ void Write(const fs::path& path, ByteView bytes) {
     ReplaceFile(path, bytes).ThrowIfFailed();
 }
 
+/// The files of an atlas's pictures, with their descriptions.
+std::array<std::string, 4> PictureFilesOf(const std::string& atlasName) {
+    const std::string base = atlasName + "_mini";
+    return {base + ".png", base + ".png.json", base + "_alpha.png", base + "_alpha.png.json"};
+}
+
+/// The atlases that the folder's configuration names; none when it has none, or one that cannot be read.
+std::vector<std::string> AtlasesIn(const fs::path& hudFolder) {
+    const auto bytes = ReadFile(hudFolder / kRecordFile);
+    if (!bytes) return {};
+    CAtlasMng records;
+    try {
+        CSerialize ar(SerializeType::read, *bytes);
+        records.Serialize(ar);
+    } catch (const std::exception&) {
+        return {};
+    }
+    std::vector<std::string> names;
+    for (const auto& [name, atlas] : records.m_TexAtlas) names.push_back(name);
+    return names;
+}
+
+/// What an earlier configuration named would otherwise stay and ship.
+void RemoveOtherAtlases(const fs::path& hudFolder, const std::vector<std::string>& earlier, const std::string& kept) {
+    for (const std::string& name : earlier) {
+        if (name == kept) continue;
+        for (const std::string& file : PictureFilesOf(name)) {
+            std::error_code missingAlready;
+            fs::remove(hudFolder / file, missingAlready);
+        }
+    }
+}
+
 /// The atlas as a colour picture without alpha and a picture that holds only the alpha, as the HUD's material with
 /// a separate alpha texture takes them.
 void WritePictures(const Bitmap& atlas, const std::string& atlasName, const fs::path& folder) {
@@ -116,13 +151,13 @@ void WritePictures(const Bitmap& atlas, const std::string& atlasName, const fs::
             alpha.at(x, y) = {255, 255, 255, pixel.a};
         }
     }
-    const std::string base = atlasName + "_mini";
-    Write(folder / (base + ".png"), *EncodePng(colour));
-    Write(folder / (base + ".png.json"), AsBytes(R"({"format": "RGB24"})"
-                                                 "\n"));
-    Write(folder / (base + "_alpha.png"), *EncodePng(alpha));
-    Write(folder / (base + "_alpha.png.json"), AsBytes(R"({"format": "Alpha8"})"
-                                                       "\n"));
+    const auto files = PictureFilesOf(atlasName);
+    Write(folder / files[0], *EncodePng(colour));
+    Write(folder / files[1], AsBytes(R"({"format": "RGB24"})"
+                                     "\n"));
+    Write(folder / files[2], *EncodePng(alpha));
+    Write(folder / files[3], AsBytes(R"({"format": "Alpha8"})"
+                                     "\n"));
 }
 
 }  // namespace
@@ -144,8 +179,10 @@ void WriteHudAtlas(const fs::path& sprites, const fs::path& hudFolder) {
     CSerialize ar(SerializeType::write);
     records.Serialize(ar);
     fs::create_directories(hudFolder);
+    const std::vector<std::string> earlier = AtlasesIn(hudFolder);
     WritePictures(atlas, atlasName, hudFolder);
     Write(hudFolder / kRecordFile, ar.written());
+    RemoveOtherAtlases(hudFolder, earlier, atlasName);
 }
 
 }  // namespace Content

@@ -13,7 +13,8 @@ inline constexpr const char* kAtlasSettingsFile = "atlas.json";
 /// sprite blood_bk), into the app's HUD folder: the texture as a colour picture `<name>_mini.png` and an alpha
 /// picture `<name>_mini_alpha.png` with their descriptions, and the configuration record `assets_byte.bytes`, which
 /// the app reads as "HUD/assets_byte". The atlas takes the folder's name; the sprites are packed as a sheet's frames
-/// are, and their ids follow the order of their names.
+/// are, and their ids follow the order of their names. What the configuration there named before and this one does
+/// not, the pictures of an atlas of another name, is removed, so that it does not ship.
 void WriteHudAtlas(const std::filesystem::path& sprites, const std::filesystem::path& hudFolder);
 
 }  // namespace Content

@@ -171,6 +171,19 @@ private:
         if (!m_job.signingKey.empty()) m_key = *SigningKey::Load(m_job.signingKey);
         if (!m_key && !m_rules.sign.empty())
             throw std::runtime_error("--key is needed: package.json has files to sign");
+        if (!m_job.trustedKey.empty()) RequireTrusted();
+    }
+
+    /// A key that the app does not trust would otherwise show only on the players' devices.
+    void RequireTrusted() const {
+        if (!m_key) throw std::runtime_error("--trusted needs --key, the signing key to check against it");
+        const TrustedKey trusted = *TrustedKey::Load(m_job.trustedKey);
+        const std::string probe = "qel-content pack --trusted";
+        if (!trusted.Verifies(probe, AsBytes(probe), m_key->Sign(probe, AsBytes(probe))))
+            throw std::runtime_error(
+                fmt::format("{}: is not the private half of {}, so the app would refuse what it "
+                            "signs; publish with the key that the app trusts",
+                            m_job.signingKey.string(), m_job.trustedKey.string()));
     }
 
     /// A file of the package, with its signature when it is signed.

@@ -17,6 +17,9 @@ struct Publication {
     std::string version;
     /// Needed when package.json names anything for signing.
     std::filesystem::path signingKey;
+    /// The app's trusted.pem, when given: the signing key must be its private half, so that the app takes what is
+    /// signed. Checked before anything is written.
+    std::filesystem::path trustedKey;
     /// Where the files go, such as <server's root>/CDN/PC.
     std::filesystem::path folder;
     const Platform::IEncryptionServices* encryption = nullptr;

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     std::string folder;
 
     CLI::App& start = *app.add_subcommand("new", "Write a starting game that runs on this installed copy");
-    start.add_option("DIR", folder, "A new or empty folder for app/, content/, keys/ and gameplay/")->required();
+    start.add_option("DIR", folder, "A new or empty folder for app/, art/, content/, keys/ and gameplay/")->required();
 
     CLI::App& keygen = *app.add_subcommand("keygen", "Make the key pair for gameplay code");
     keygen.add_option("DIR", folder, "Where signing.pem and trusted.pem go")->required();
@@ -60,6 +60,8 @@ int main(int argc, char** argv) {
     pack.add_option("SRC", publication.source, "The source folder, with its package.json")->required();
     pack.add_option("--version", publication.version, "The version's name")->required();
     pack.add_option("--key", publication.signingKey, "signing.pem, for the files that package.json names");
+    pack.add_option("--trusted", publication.trustedKey,
+                    "The app's trusted.pem: refuses to publish unless --key is its private half");
     pack.add_option("--out", folder, "The content server's root")->required();
     pack.add_option("--platform", platform, "Chooses the folder below the root")
         ->transform(CLI::IsMember(platformFolders, CLI::ignore_case))

@@ -78,6 +78,8 @@ Result<std::unique_ptr<Backend>> OpenDisplay(const std::string& display, ScreenS
     if (display == "none") return Backend::Headless();
     auto backend = display == "window" ? Backend::OpenWindow("QelEngine", size.width, size.height)
                                        : Backend::OpenOffscreen(size.width, size.height);
+    if (!backend && display == "window")
+        return Failure{fmt::format("--display window: {}; --display offscreen draws without one", backend.error())};
     if (!backend) return Failure{fmt::format("--display {}: {}", display, backend.error())};
     return backend;
 }

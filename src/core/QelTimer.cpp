@@ -133,14 +133,17 @@ void QelTimer::Run(float deltaTime, float ignoreScaleDeltaTime) {
 
 void QelTimer::Fire(std::uint32_t index, Timer& timer) {
     timer.m_duration = 0;
-    timer.onTimelineCall();
-    timer.onTimelineCall2(timer.m_flagId);
-    const bool ownerIsGone = !timer.onTimelineCall && !timer.onTimelineCall2;
-    if (timer.m_times == 0 || ownerIsGone) {
+    // Counted before the callbacks, so that one that throws has still used its firing up.
+    const bool last = timer.m_times == 0;
+    if (last) {
         Remove(index);
     } else if (timer.m_times > 0) {
         --timer.m_times;
     }
+    timer.onTimelineCall();
+    timer.onTimelineCall2(timer.m_flagId);
+    const bool ownerIsGone = !timer.onTimelineCall && !timer.onTimelineCall2;
+    if (ownerIsGone && !last) Remove(index);
 }
 
 }  // namespace QelEngine::Manager

@@ -13,7 +13,7 @@ namespace QelEngine::Manager {
 /// Callbacks after or every so many seconds, advanced once a frame by the hub's TimelineMgr. A timer fires at most
 /// once a frame and drops the time beyond its interval. With ignoreScale it does not follow the global time factor.
 /// A timer whose callbacks were bound to objects that have ended is dropped once it fires. An exception of a callback
-/// ends that frame's run.
+/// ends that frame's run; the firing counts all the same, so a delay whose callback throws does not fire again.
 ///
 /// Main thread only: from another thread each operation does nothing but write an error line, and answers null or no
 /// task. A duration of NaN seconds is refused with a warning: the shortcuts answer null, and WaitForSecond ends at

@@ -234,18 +234,21 @@ Task<> GameManager::CheckStar() {
     m_batchId = Tracking::NewBatchId();
     PlatformTracking(1, "GameManager_CheckStar");
     co_await m_updateMgr->Star();
-    // A failed run is retried from its prompt, as often as the user likes.
-    co_await WaitUntil({this, [this] { return m_updateMgr->m_bUpdateSuccess; }});
     HotFixMgr& hotFix = HotFixMgr::Instance();
-    try {
-        co_await hotFix.InitHotFixCode();
-    } catch (...) {
-        // The start ends here, on the update's last tip; the line tells the team where to look.
-        Console::Error("the gameplay code did not start: " + Console::Describe(std::current_exception()));
-        co_return;
+    while (!hotFix.HasCalledMain()) {
+        // A failed run is retried from its prompt, as often as the user likes.
+        co_await WaitUntil({this, [this] { return m_updateMgr->m_bUpdateSuccess; }});
+        try {
+            co_await hotFix.InitHotFixCode();
+        } catch (...) {
+            // The start ends here, on the update's last tip; the line tells the team where to look.
+            Console::Error("the gameplay code did not start: " + Console::Describe(std::current_exception()));
+            co_return;
+        }
+        PlatformTracking(2, "GameManager_Hotfix_Successful");
+        // The loader has said why not; the player gets the way out of any other file of the content that failed.
+        if (!hotFix.HasCalledMain()) m_updateMgr->RefuseGameplayCode();
     }
-    // Otherwise the loader has said why not.
-    if (hotFix.HasCalledMain()) PlatformTracking(2, "GameManager_Hotfix_Successful");
 }
 
 void GameManager::OnFrame() {

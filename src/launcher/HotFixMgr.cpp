@@ -45,7 +45,12 @@ Task<> HotFixMgr::InitHotFixCode() {
     co_await LoadMetadataForAOTAssembliesAsync();
     if (!*_hotUpdateAss) {
         *_hotUpdateAss = co_await LoadHotUpdateAssemblyAsync();
-        if (!*_hotUpdateAss) co_return;
+        if (!*_hotUpdateAss) {
+            // Nothing was handed over, so the next call may load the code of a package that was downloaded afresh.
+            _initialized = false;
+            _cachedTextAssets.clear();
+            co_return;
+        }
     }
     EnsureHotUpdateMainDelegate();
     Qel::PrintCost("HotFixMgr.InitHotFixCode");

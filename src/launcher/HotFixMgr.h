@@ -33,8 +33,9 @@ public:
 
     static HotFixMgr& Instance();
 
-    /// Loads the metadata and the gameplay code and calls the entry point. Only the first call does anything. Code
-    /// that is missing or does not verify ends it normally, with one error line; code that cannot be loaded, a
+    /// Loads the metadata and the gameplay code and calls the entry point. Code that is missing or does not verify
+    /// ends it normally, with one error line, and is never handed over, so a later call tries again on what the
+    /// package then holds. Once the code has been handed over, a call does nothing; code that cannot be loaded, a
     /// missing entry point and what the entry point throws end it with that error.
     Task<> InitHotFixCode();
     /// Starts the metadata load without waiting for it.

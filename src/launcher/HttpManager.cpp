@@ -4,6 +4,7 @@
 
 #include "platform/async/Waits.h"
 #include "platform/base/Console.h"
+#include "platform/base/Text.h"
 
 namespace QelEngine {
 namespace {
@@ -11,6 +12,7 @@ namespace {
 using namespace Platform;
 
 constexpr const char* kContentType = "application/json;charset=utf-8";
+constexpr std::size_t kLongestBodyLine = 200;
 
 WebRequest JsonRequest(std::string url) {
     WebRequest request{.url = std::move(url)};
@@ -32,8 +34,19 @@ void WarnOfRetry(const Texts& texts, float waitSeconds, int attempt, const std::
     Console::Warning(fmt::format(fmt::runtime(texts.retry), waitSeconds, attempt, url, error));
 }
 
-void ReportFinalFailure(const Texts& texts, const std::string& url, const std::string& error) {
-    Console::Error(texts.finalFailure + url + ", 错误: " + error);
+/// The body's first line, for a status error: what the server says is wrong, such as "unknown game_key".
+std::string FirstLineOf(const WebResponse& response) {
+    if (response.result != WebResult::StatusError) return {};
+    const std::string text = response.text();
+    std::string_view line = Trim(std::string_view(text).substr(0, text.find('\n')));
+    if (line.size() > kLongestBodyLine) line = line.substr(0, kLongestBodyLine);
+    return line.empty() ? std::string() : fmt::format(": {}", line);
+}
+
+/// For every failure that is not tried again: transport errors once the retries are used up, and status errors at
+/// once.
+void ReportFinalFailure(const Texts& texts, const std::string& url, const WebResponse& response) {
+    Console::Error(texts.finalFailure + url + ", 错误: " + response.error + FirstLineOf(response));
 }
 
 }  // namespace
@@ -56,7 +69,7 @@ Task<std::string> HttpManager::GetInternalAsync(std::string url, int retryCount,
 
         const bool transportFailed = ShouldRetryRequestResult(response.result);
         if (!transportFailed || retryCount >= MaxGetRetries) {
-            if (transportFailed || retryCount >= MaxGetRetries) ReportFinalFailure(kGet, url, response.error);
+            ReportFinalFailure(kGet, url, response);
             co_return response.text();
         }
         WarnOfRetry(kGet, waitSeconds, retryCount + 1, url, response.error);
@@ -76,7 +89,7 @@ Task<HttpResultData> HttpManager::PostInternalAsync(std::string url, std::string
 
         const bool transportFailed = ShouldRetryRequestResult(response.result);
         if (!transportFailed || tryCnt >= MaxPostRetries) {
-            if (transportFailed || tryCnt >= MaxPostRetries) ReportFinalFailure(kPost, url, response.error);
+            ReportFinalFailure(kPost, url, response);
             co_return result;
         }
         WarnOfRetry(kPost, waitSeconds, tryCnt + 1, url, response.error);

@@ -20,7 +20,8 @@ struct HttpResultData {
 };
 
 /// The engine layer's HTTP client for JSON. A transport failure is tried again three times, after 1, 2 and 4 seconds of
-/// scaled frame time; the retries and the final failure are written to the console. Main thread only.
+/// scaled frame time; a status error is answered at once. The retries and every final failure are written to the
+/// console, a status error with the first line of its body. Main thread only.
 class HttpManager {
 public:
     static constexpr int DefaultTimeoutSeconds = 30;

@@ -1,9 +1,15 @@
 #include "launcher/UI_Prompt.h"
 
+#include <algorithm>
 #include <stdexcept>
 
+#include <fmt/core.h>
+
+#include "launcher/GameManager.h"
+#include "launcher/HotFixLanguageCfg.h"
 #include "platform/assets/Fields.h"
 #include "platform/assets/Resources.h"
+#include "platform/base/Console.h"
 
 namespace QelEngine {
 
@@ -41,7 +47,24 @@ Ref<UI_Prompt> UI_Prompt::Show(int desI18nId, TipArgs args, const char* layout) 
     const Ref<UI_Prompt> prompt = GetUI();
     if (prompt->u_textDes) I18nTextValue::BindText(prompt->u_textDes, desI18nId, std::move(args));
     if (prompt->animatorController) prompt->animatorController->Play(layout);
+    prompt->TellConsole(desI18nId);
     return prompt;
+}
+
+void UI_Prompt::TellConsole(int desI18nId) {
+    // The prompt keeps its first text, so the line names the tip that it shows, once as long as it shows it.
+    std::string text;
+    if (u_textDes) {
+        if (const auto bound = u_textDes->sceneObject()->GetComponent<I18nTextValue>()) desI18nId = bound->i18nId();
+        text = u_textDes->text;
+    } else if (const HotFixLanguageCfg* table = GameManager::hotFixLanguage()) {
+        text = table->GetTip(desI18nId);
+    }
+    std::ranges::replace(text, '\n', ' ');
+    std::string line = fmt::format("prompt {}: {}", desI18nId, text);
+    if (line == m_toldConsole) return;
+    Console::Info(line);
+    m_toldConsole = std::move(line);
 }
 
 void UI_Prompt::AddListener(const Ref<Button>& button, Action action) {

@@ -48,9 +48,13 @@ private:
     static Ref<UI_Prompt> Show(int desI18nId, TipArgs args, const char* layout);
     static bool IsOpen(const Ref<UI_Prompt>& prompt) { return prompt && !prompt->m_closing; }
     static void AddListener(const Ref<Platform::Button>& button, Platform::Action action);
+    /// Writes "prompt N: <text>" when the prompt shows a text that it has not written yet, so that a log or a run
+    /// without a display tells what the player saw.
+    void TellConsole(int desI18nId);
 
     /// Destroyed at the end of the frame, so a show before then needs a new instance.
     bool m_closing = false;
+    std::string m_toldConsole;
 };
 
 /// An older prompt with free titles and texts, offered to the gameplay code. Each of its buttons closes it.

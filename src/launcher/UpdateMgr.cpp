@@ -185,6 +185,12 @@ void UpdateMgr::ReStar() {
     StartRetry();
 }
 
+void UpdateMgr::RefuseGameplayCode() {
+    m_bUpdateSuccess = false;
+    SetWindowTip({});
+    ShowRetryPrompt(kTipPackageFailed);
+}
+
 void UpdateMgr::StartRetry() {
     // The run that follows answers the prompt of the one before, which would otherwise stay on screen through it.
     if (UI_Prompt* prompt = std::exchange(m_retryPrompt, nullptr).get()) prompt->DestroyGo();

@@ -25,7 +25,8 @@ class UpdateWnd;
 ///
 /// A run asks the account server where the content is, sets the package up, and asks for its version, its manifest
 /// and what has changed. At most one run goes on at a time: a press of a retry button while one does starts the next
-/// run once this one has failed, and closes that run's prompt. Once an update has succeeded, a retry does nothing.
+/// run once this one has failed, and closes that run's prompt. Once an update has succeeded, a retry does nothing,
+/// unless the gameplay code that it brought has been refused.
 class UpdateMgr final : public Base::BaseMgr, public DownloadConsent {
 public:
     using eResStep = Manager::Model::VersionModel::eResStep;
@@ -47,13 +48,19 @@ public:
 
     UpdateMgr();
 
-    /// True once a run has succeeded; cleared when the next one starts.
+    /// True once a run has succeeded; cleared when the next one starts, or when the gameplay code it brought is
+    /// refused.
     bool m_bUpdateSuccess = false;
 
     /// One run. It ends normally when the update fails, with a prompt showing. Throws while another run goes on.
     Task<> Star();
-    /// The retry button's action. Nothing once the update has succeeded: the gameplay code runs on its package.
+    /// The retry button's action. Nothing once the update has succeeded and its gameplay code has not been refused:
+    /// that code runs on its package.
     void ReStar();
+    /// For the hub, when the gameplay code that the update brought is missing or does not verify, and so was never
+    /// handed over: the update counts as failed and shows the package's prompt, whose retry runs it afresh on an
+    /// empty cache.
+    void RefuseGameplayCode();
     /// The content-server probe, the account server's answer and the asset host. False with a prompt showing, or
     /// after a forced update.
     Task<bool> InitUpdateData();

@@ -106,6 +106,8 @@ Task<bool> VersionModel::RequestPackageManifest() {
 
 Task<bool> VersionModel::RunUpdate() {
     if (!co_await RequestPackageManifest() || !co_await RequestPackageDownload()) co_return false;
+    // The manifest is saved by now, so what the older versions alone named can go.
+    livePackage().PruneCache();
     Messages::QelNotifyGameStateChange::Notify(QelConst::Enum::eGameState::prepare);
     co_return true;
 }

@@ -51,7 +51,8 @@ public:
     Task<bool> RequestPackageVersion();
     Task<bool> CheckUpdate() { return RequestPackageVersion(); }
     Task<bool> RequestPackageManifest();
-    /// The manifest, then the download of what is missing. Success publishes the game state `prepare`.
+    /// The manifest, then the download of what is missing. Success removes from the cache what the manifest does not
+    /// name, except the bundles in use, and publishes the game state `prepare`.
     Task<bool> RunUpdate();
 
     /// What the last successful version request has answered.

@@ -137,9 +137,13 @@ TEST_F(QelLauncherTest, SigtermEndsTheRunCleanly) {
 }
 
 TEST_F(QelLauncherTest, AWindowNeedsADisplayAndShowsTheSceneOnOne) {
-    ChildProcess nowhere = Launch(Runs({"--seconds", "0"}), {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}});
+    ChildProcess nowhere =
+        Launch(Runs({"--seconds", "0"}), {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}, {"XDG_RUNTIME_DIR", ""}});
     EXPECT_NE(nowhere.Wait(), 0);
-    EXPECT_THAT(nowhere.errors(), HasSubstr("--display window: cannot open a window"));
+    // One line, the launcher's own, and nothing of the drivers that could not find one.
+    EXPECT_EQ(nowhere.errors(),
+              "error: --display window: cannot open a window: there is no display: neither DISPLAY "
+              "nor WAYLAND_DISPLAY is set; --display offscreen draws without one\n");
 
     const auto display = VirtualDisplay::Start();
     if (!display) GTEST_SKIP() << "no X server can start here";

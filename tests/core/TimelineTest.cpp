@@ -80,6 +80,27 @@ TEST_F(TimelineTest, ACallbackMayDisposeTheTickerOrThrow) {
     EXPECT_THAT(runs, IsEmpty());
 }
 
+TEST_F(TimelineTest, AFiringThatThrowsIsCountedAsAnyOther) {
+    int delayed = 0, repeated = 0;
+    QelTimer::Delay(1, [&] {
+        ++delayed;
+        throw std::runtime_error("broken");
+    });
+    QelTimer::Repeat(3, 1, [&] {
+        ++repeated;
+        throw std::runtime_error("broken");
+    });
+    for (int run = 0; run < 20; ++run) {
+        try {
+            Run(1, 1);
+        } catch (const std::runtime_error&) {
+            // The frame writes it and goes on.
+        }
+    }
+    EXPECT_EQ(delayed, 1);
+    EXPECT_EQ(repeated, 3);
+}
+
 TEST_F(TimelineTest, APauseStopsEverythingButTimersThatIgnoreIt) {
     std::vector<float> factors;
     const auto subscription = ticker.OnTimeScale().Subscribe([&](float factor) { factors.push_back(factor); });

@@ -17,6 +17,7 @@
 #include "platform/device/Device.h"
 #include "platform/device/Preferences.h"
 #include "platform/scene/SceneObject.h"
+#include "qel-content/Publisher.h"
 #include "support/ScriptedAndroid.h"
 
 namespace {
@@ -142,29 +143,109 @@ TEST_F(FlowTest, AStartRemovesTheCopyOfThePreferencesThatAKillInTheirSaveLeft) {
     EXPECT_THAT(TrackingCodes(), testing::IsEmpty());
 }
 
+TEST_F(FlowTest, AnUpdateLeavesInTheCacheOnlyWhatItsVersionNames) {
+    const std::filesystem::path cache = folder / "data/packages/Brume";
+    std::size_t firstStart = 0;
+    for (int version = 1; version <= 3; ++version) {
+        SCOPED_TRACE(version);
+        const std::string name = std::to_string(version);
+        folder.Write("content/Assets/ResOnline/Config/Rules.txt", "rules of version " + name);
+        Publish(name);
+        version == 1 ? Start() : Relaunch();
+        StepUntilUpdated();
+        // One bundle changed, and only it is fetched.
+        if (version == 1) firstStart = MainBundleRequests();
+        EXPECT_EQ(MainBundleRequests(), firstStart + static_cast<std::size_t>(version - 1));
+
+        const Manifest manifest =
+            *Manifest::Parse(folder.Read("cdn/CDN/PC/Brume_" + name + ".manifest"), "Brume", name);
+        const auto unnamed = [&] {
+            std::vector<std::string> files;
+            for (const std::filesystem::path& path : ListFolder(cache)) {
+                const std::string file = path.filename().string();
+                const bool named = std::ranges::any_of(
+                    manifest.bundles(), [&](const BundleInfo& bundle) { return bundle.fileName() == file; });
+                if (!named && file != "last.manifest" && file != "last.validators.manifest") files.push_back(file);
+            }
+            return files;
+        };
+        StepUntil([&] { return unnamed().empty(); });
+        EXPECT_THAT(unnamed(), testing::IsEmpty());
+    }
+}
+
 TEST_F(FlowTest, NothingIsTrackedOnceTheGameplayCodeSaysSo) {
     Preferences::SetInt("PlatformTracking_IsOver", 1);
     AnswerConfiguration(nlohmann::json::object(), 500);
     Publish();
     Start();
     StepUntilPrompt(UpdateMgr::kTipRequestFailed);
+    EXPECT_THAT(console.TakeErrors(), ElementsAre(HasSubstr("HTTP status 500")));
     AnswerConfiguration(nlohmann::json::object());
     PressSure();
     StepUntilUpdated();
     EXPECT_THAT(TrackingCodes(), testing::IsEmpty());
 }
 
-TEST_F(FlowTest, WithoutItsGameplayCodeTheAppSaysWhyAndTracksNoSuccess) {
-    std::filesystem::remove(folder / "content" / HotFixMgr::HOT_UPDATE_DLL);
-    Publish();
-    Start();
-    EXPECT_THAT(StepUntilAnError(), ElementsAre(HasSubstr("the gameplay code does not start")));
-    EXPECT_TRUE(GameManager::UpdateMgr()->m_bUpdateSuccess);
-    EXPECT_FALSE(HotFixMgr::Instance().HasCalledMain());
-    EXPECT_FALSE(*UI_Prompt::ui);
-    // A request after the point where the last tracking request would have gone out.
-    Await(HttpManager::Post(server.url("/later"), "{}"));
-    EXPECT_THAT(TrackingCodes(), ElementsAre(1, 997));
+TEST_F(FlowTest, GameplayCodeThatIsMissingOrRefusedShowsThePackagesPromptWhoseRetryDownloadsAfresh) {
+    const auto keepKeys = [&] { std::filesystem::rename(folder / "keys", folder / "kept-keys"); };
+    const auto bringKeysBack = [&] {
+        std::filesystem::remove_all(folder / "keys");
+        std::filesystem::rename(folder / "kept-keys", folder / "keys");
+    };
+    const auto keepCode = [&] {
+        std::filesystem::rename(folder / "content" / HotFixMgr::HOT_UPDATE_DLL, folder / "kept-code");
+    };
+    const auto bringCodeBack = [&] {
+        std::filesystem::rename(folder / "kept-code", folder / "content" / HotFixMgr::HOT_UPDATE_DLL);
+    };
+    const struct {
+        const char* name;
+        std::function<void()> breakCode, mendCode;
+        const char* error;
+    } cases[] = {
+        {"signed with a key that the app does not trust",
+         [&] {
+             keepKeys();
+             Content::MakeKeys(folder / "keys");
+         },
+         bringKeysBack, "its signature does not verify"},
+        {"missing", keepCode, bringCodeBack, "not in the package"},
+    };
+    for (const auto& code : cases) {
+        SCOPED_TRACE(code.name);
+        const std::size_t earlierTracking = TrackingCodes().size(), earlierBundles = MainBundleRequests();
+        const auto trackingOfThisStart = [&] {
+            const std::vector<int> codes = TrackingCodes();
+            return std::vector<int>(codes.begin() + static_cast<std::ptrdiff_t>(earlierTracking), codes.end());
+        };
+        code.breakCode();
+        Publish("1");
+        Start();
+        const auto prompt = StepUntilPrompt(UpdateMgr::kTipPackageFailed);
+        EXPECT_THAT(console.TakeErrors(), ElementsAre(HasSubstr(code.error)));
+        console.TakeWarnings();
+        EXPECT_EQ(prompt->u_textDes->text, TipText(UpdateMgr::kTipPackageFailed));
+        EXPECT_FALSE(HotFixMgr::Instance().HasCalledMain());
+        const auto window = SceneObject::Find("UpdateWnd")->GetComponent<UpdateWnd>();
+        EXPECT_NE(window->Text_LoadingTips->text, TipText(UpdateMgr::kTipSucceeded));
+        // The update itself went through.
+        StepUntil([&] { return trackingOfThisStart().size() == 3; });
+        EXPECT_THAT(trackingOfThisStart(), ElementsAre(1, 997, 2));
+        const std::size_t firstRun = MainBundleRequests() - earlierBundles;
+
+        code.mendCode();
+        Publish("2");
+        PressSure();
+        StepUntilUpdated();
+        EXPECT_THAT(trackingOfThisStart(), ElementsAre(1, 997, 2, 997, 2));
+        EXPECT_GE(MainBundleRequests() - earlierBundles, 2 * firstRun) << "on a cache that the retry emptied";
+
+        Quit();
+        std::filesystem::remove_all(folder / "data");
+        std::filesystem::remove_all(folder / "cdn");
+        Restart();
+    }
 }
 
 // The editor simulation reads the source folder as it is, and only pack writes signatures.
@@ -174,7 +255,9 @@ TEST_F(FlowTest, TheEditorSimulationUpdatesButNeverStartsTheGameplayCode) {
     const std::vector<std::string> errors = StepUntilAnError();
     EXPECT_THAT(errors, testing::Contains(std::string(HotFixMgr::HOT_UPDATE_DLL) +
                                           ": has no signature in the package; the gameplay code does not start"));
-    EXPECT_TRUE(GameManager::UpdateMgr()->m_bUpdateSuccess);
+    // Refused as downloaded code is, with the package's prompt.
+    StepUntilPrompt(UpdateMgr::kTipPackageFailed);
+    EXPECT_FALSE(GameManager::UpdateMgr()->m_bUpdateSuccess);
     EXPECT_FALSE(HotFixMgr::Instance().HasCalledMain());
 }
 
@@ -185,6 +268,10 @@ TEST_F(FlowTest, AnEntryPointThatThrowsIsNamedInOneLineAndTracksNoSuccess) {
     Start();
     EXPECT_THAT(StepUntilAnError(), ElementsAre("the gameplay code did not start: the hero is missing"));
     EXPECT_FALSE(HotFixMgr::Instance().HasCalledMain());
+    // The code was handed over, so no prompt could undo it.
+    EXPECT_FALSE(*UI_Prompt::ui);
+    // A request after the point where the last tracking request would have gone out.
+    server.Answer("/later", {.body = "{}"});
     Await(HttpManager::Post(server.url("/later"), "{}"));
     EXPECT_THAT(TrackingCodes(), ElementsAre(1, 997));
 }
@@ -212,8 +299,9 @@ struct Failure {
     /// Breaks the servers before the start, and mends them before the retry.
     std::function<void(FlowTest&)> breakServers;
     std::function<void(FlowTest&)> mend;
-    /// Error lines that the failure writes.
+    /// Error lines that the failure writes, and a part of the first.
     std::size_t errors = 0;
+    const char* error = "";
 };
 
 TEST_F(FlowTest, EachFailureShowsItsPromptAndOnePressRetriesToSuccess) {
@@ -221,8 +309,19 @@ TEST_F(FlowTest, EachFailureShowsItsPromptAndOnePressRetriesToSuccess) {
         {"status error",
          UpdateMgr::kTipRequestFailed,
          {1, 994},
-         [](FlowTest& test) { test.AnswerConfiguration(nlohmann::json::object(), 500); },
-         [](FlowTest& test) { test.AnswerConfiguration(nlohmann::json::object()); }},
+         [](FlowTest& test) {
+             test.server.Answer("/accsvr/urlConfig/getConfig", {.status = 400, .body = "unknown game_key\nsecond"});
+         },
+         [](FlowTest& test) { test.AnswerConfiguration(nlohmann::json::object()); },
+         1,
+         "getConfig, 错误: HTTP status 400: unknown game_key"},
+        {"a server of files alone",
+         UpdateMgr::kTipRequestFailed,
+         {1, 994},
+         [](FlowTest& test) { test.server.Answer("/accsvr/urlConfig/getConfig", {.status = 501}); },
+         [](FlowTest& test) { test.AnswerConfiguration(nlohmann::json::object()); },
+         1,
+         "getConfig, 错误: HTTP status 501"},
         {"no JSON",
          UpdateMgr::kTipRequestFailed,
          {1, 994},
@@ -265,9 +364,18 @@ TEST_F(FlowTest, EachFailureShowsItsPromptAndOnePressRetriesToSuccess) {
         failure.breakServers(*this);
         Start();
         const auto prompt = StepUntilPrompt(failure.tip);
-        EXPECT_EQ(console.TakeErrors().size(), failure.errors);
+        const auto errors = console.TakeErrors();
+        EXPECT_EQ(errors.size(), failure.errors);
+        if (!errors.empty()) EXPECT_THAT(errors[0], HasSubstr(failure.error));
         console.TakeWarnings();
         EXPECT_EQ(prompt->u_textDes->text, TipText(failure.tip));
+        std::string shown = TipText(failure.tip);
+        std::ranges::replace(shown, '\n', ' ');
+        // The last, as a failed step may show the package's prompt before its own takes its place.
+        std::vector<std::string> prompts = console.TakeInfos();
+        std::erase_if(prompts, [](const std::string& line) { return !line.starts_with("prompt "); });
+        ASSERT_FALSE(prompts.empty());
+        EXPECT_EQ(prompts.back(), fmt::format("prompt {}: {}", failure.tip, shown));
         if (failure.tip == UpdateMgr::kTipRequestFailed) EXPECT_EQ(prompt->u_btnSureTitle->text, "重试");
         StepFrames(30);
         EXPECT_EQ(trackingOfThisStart(), failure.tracking);
@@ -308,6 +416,7 @@ TEST_F(FlowTest, APressDuringARunRetriesOnceThatRunHasFailed) {
     PressSure();
     StepUntilUpdated();
     EXPECT_EQ(RequestCount("/getConfig"), 3);
+    EXPECT_THAT(console.TakeErrors(), testing::Each(HasSubstr("HTTP status 500")));
 }
 
 TEST_F(FlowTest, ARetryThatStartsClosesThePromptOfItsRunAndNoRetryUndoesASucceededUpdate) {
@@ -324,6 +433,7 @@ TEST_F(FlowTest, ARetryThatStartsClosesThePromptOfItsRunAndNoRetryUndoesASucceed
     StepUntil([] { return GameManager::UpdateMgr()->m_bUpdateSuccess; });
     EXPECT_FALSE(*UI_Prompt::ui) << "the retry closed the prompt of the run that failed";
     StepUntilUpdated();
+    EXPECT_THAT(console.TakeErrors(), ElementsAre(HasSubstr("HTTP status 500")));
     const Weak<Manager::Model::VersionModel> front = GameManager::Res()->Version();
     const std::size_t downloads = MainBundleRequests();
 
@@ -451,6 +561,8 @@ TEST_F(FlowTest, ACheckAfterTheUpdateTellsOfAMovedHostAndGivesUpAfterThreeFailur
     const std::size_t before = RequestCount("/getConfig");
     EXPECT_FALSE(Await(update.ClearCheckUpdate()));
     EXPECT_EQ(RequestCount("/getConfig"), before + 3);
+    EXPECT_THAT(console.TakeErrors(),
+                ElementsAre(HasSubstr("HTTP status 503"), HasSubstr("HTTP status 503"), HasSubstr("HTTP status 503")));
 }
 
 TEST_F(FlowTest, TheAssetHostStandsOnTheResolvedServerUnlessTheConfigurationNamesOne) {

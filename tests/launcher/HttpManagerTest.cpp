@@ -19,14 +19,20 @@ protected:
     Testing::TestServer server;
 };
 
-TEST_F(HttpManagerTest, AStatusErrorAnswersAtOnceWithItsBody) {
+TEST_F(HttpManagerTest, AStatusErrorAnswersAtOnceWithItsBodyAndNamesItsFirstLine) {
     server.Answer("/post", {.status = 500, .body = "broken"});
-    server.Answer("/missing", {.status = 404, .body = "no such page"});
+    server.Answer("/missing", {.status = 404, .body = "  no such page\r\n<html>\n"});
+    server.Answer("/empty", {.status = 501});
 
     const HttpResultData posted = Await(HttpManager::Post(server.url("/post"), R"({"a":1})"));
     EXPECT_FALSE(posted._success());
     EXPECT_EQ(posted._strData, "broken");
-    EXPECT_EQ(Await(HttpManager::Get(server.url("/missing"))), "no such page");
+    EXPECT_EQ(Await(HttpManager::Get(server.url("/missing"))), "  no such page\r\n<html>\n");
+    EXPECT_EQ(Await(HttpManager::Post(server.url("/empty"), "{}"))._error, "HTTP status 501");
+    EXPECT_THAT(console.TakeErrors(),
+                ElementsAre("POST请求最终失败: " + server.url("/post") + ", 错误: HTTP status 500: broken",
+                            "GET请求最终失败: " + server.url("/missing") + ", 错误: HTTP status 404: no such page",
+                            "POST请求最终失败: " + server.url("/empty") + ", 错误: HTTP status 501"));
 
     EXPECT_EQ(server.requests("/post").size(), 1);
     const auto request = server.requests("/post")[0];

@@ -35,6 +35,7 @@ LauncherTest::LauncherTest() {
     InstallDefaultFont();
     server.Serve(folder / "cdn");
     AnswerConfiguration(nlohmann::json::object());
+    server.Answer("/accsvr/beforeEnterGameDot/addDot", {.body = "{}"});
 
     m_config = nlohmann::json::parse(folder.Read("app/config.json"));
     Configure([&](nlohmann::json& channel) {
@@ -69,9 +70,10 @@ void LauncherTest::Publish(const std::string& version) {
 }
 
 std::size_t LauncherTest::MainBundleRequests() const {
-    return std::ranges::count_if(server.requests(BundleInfo::kSuffix.data()), [&](const TestServer::Request& request) {
-        return m_mainBundles.contains(request.path.substr(request.path.rfind('/') + 1));
-    });
+    return std::ranges::count_if(server.requests(std::string(BundleInfo::kSuffix)),
+                                 [&](const TestServer::Request& request) {
+                                     return m_mainBundles.contains(request.path.substr(request.path.rfind('/') + 1));
+                                 });
 }
 
 void LauncherTest::Start() {

@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <iterator>
+
 #include <fmt/core.h>
 #include <nlohmann/json.hpp>
 
@@ -89,7 +92,18 @@ TEST_F(ContentToolTest, PackingRefusesWhatWouldGoWrong) {
     fs::remove(folder / "content/Assets/keys/signing.pem");
     folder.Write("content/notes.txt", "the old key:\n" + pasted);
     refuses(good, "notes.txt: holds a private key");
+    fs::remove_all(folder / "content/Assets/keys");
+    fs::remove(folder / "content/notes.txt");
+    // A key that the app does not trust, found before anything is published.
+    Content::MakeKeys(folder / "other");
+    publication = good;
+    publication.trustedKey = folder / "other/trusted.pem";
+    refuses(publication, (folder / "keys/signing.pem").string() + ": is not the private half of " +
+                             (folder / "other/trusted.pem").string());
     EXPECT_FALSE(fs::exists(folder / "cdn"));
+    publication = good;
+    publication.trustedKey = folder / "keys/trusted.pem";
+    EXPECT_EQ(Content::Publish(publication).bundles().size(), 3);
 
     EXPECT_THAT([&] { Content::MakeKeys(folder / "keys"); },
                 ThrowsMessage<std::runtime_error>(HasSubstr("signing.pem: exists already")));
@@ -134,7 +148,6 @@ TEST_F(ContentToolTest, TheServerAnswersTheAccountRequestsAndServesItsFolderOnly
     EXPECT_EQ(answer.at("isss"), 0);
 
     EXPECT_EQ(post("/accsvr/beforeEnterGameDot/addDot", "{\"clientType\": 1,\n\"x\": 2}").text(), "{}");
-    EXPECT_THAT(console.TakeInfos(), testing::Contains("tracking {\"clientType\": 1, \"x\": 2}"));
 
     EXPECT_EQ(get("/CDN/PC/Brume.version").text(), "1");
     EXPECT_EQ(get("/").status, 200);
@@ -142,6 +155,28 @@ TEST_F(ContentToolTest, TheServerAnswersTheAccountRequestsAndServesItsFolderOnly
         SCOPED_TRACE(outside);
         EXPECT_EQ(get(outside).status, 404);
     }
+    const std::string manifest = "/CDN/PC/" + Manifest::FileName("Brume", "1");
+    WebRequest part{.url = server.url() + manifest};
+    part.headers.emplace_back("Range", "bytes=2-5");
+    EXPECT_EQ(Await(part.Send()).status, 206);
+    EXPECT_EQ(get("/CDN/PC/a%0Aforged").status, 404);
+
+    // Each request in one line, as it was answered; the bytes are those sent, so a text may go compressed. A line
+    // is written once its answer has gone out, so it may come after the client has read the answer.
+    std::vector<std::string> lines;
+    StepUntil([&] {
+        std::ranges::move(console.TakeInfos(), std::back_inserter(lines));
+        return lines.size() >= 11;
+    });
+    using testing::MatchesRegex;
+    EXPECT_THAT(
+        lines,
+        testing::UnorderedElementsAre(
+            MatchesRegex("POST /accsvr/urlConfig/getConfig 200 [0-9]+ bytes"), "tracking {\"clientType\": 1, \"x\": 2}",
+            MatchesRegex("POST /accsvr/beforeEnterGameDot/addDot 200 [0-9]+ bytes"),
+            "GET /CDN/PC/Brume.version 200 1 bytes", MatchesRegex("GET / 200 [0-9]+ bytes"),
+            "GET /../secret.txt 404 0 bytes", "GET /CDN/../../secret.txt 404 0 bytes", "GET /CDN/PC 404 0 bytes",
+            "GET /CDN/PC/missing 404 0 bytes", "GET " + manifest + " 206 4 bytes", "GET /CDN/PC/a forged 404 0 bytes"));
 }
 
 }  // namespace

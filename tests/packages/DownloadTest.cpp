@@ -1,4 +1,5 @@
 #include <condition_variable>
+#include <map>
 #include <mutex>
 
 #include <fmt/core.h>
@@ -258,6 +259,44 @@ TEST_F(DownloadTest, CancellingEndsTheDownloadAndKeepsWhatIsFinished) {
     Await(downloader->task());
     EXPECT_EQ(downloader->error(), "the download was cancelled");
     EXPECT_THAT(Cached(), ElementsAre(manifest.bundles()[0].fileName(), "last.manifest"));
+}
+
+TEST_F(DownloadTest, APruneKeepsWhatTheNewestVersionNamesAndTheBundlesInUse) {
+    Add("still.txt", "the same in every version");
+    Open();
+    Ref<PackageHandle> held;
+    std::string heldFile;
+    for (int version = 1; version <= 4; ++version) {
+        SCOPED_TRACE(version);
+        Add("changing.txt", fmt::format("version {}", version));
+        std::filesystem::remove(folder / fmt::format("content/only{}.txt", version - 1));
+        Add(fmt::format("only{}.txt", version), fmt::format("only in version {}", version));
+        const Manifest manifest = Publish(std::to_string(version));
+        UpdateManifest();
+        ASSERT_TRUE(Download()->succeeded());
+        if (version == 1) {
+            held = package->LoadAsset<TextAsset>("changing.txt");
+            ASSERT_TRUE(Succeeds(held));
+            heldFile = manifest.Find("changing.txt")->fileName();
+        }
+        Await(package->PruneCache());
+
+        std::vector<std::string> kept{"last.manifest", heldFile};
+        for (const BundleInfo& bundle : manifest.bundles()) kept.push_back(bundle.fileName());
+        std::ranges::sort(kept);
+        kept.erase(std::ranges::unique(kept).begin(), kept.end());
+        EXPECT_EQ(Cached(), kept);
+    }
+    // A bundle that every version names was fetched once.
+    std::map<std::string, int> fetches;
+    for (const auto& request : server.requests(".bundle")) ++fetches[request.path];
+    EXPECT_THAT(fetches, testing::Each(testing::Pair(testing::_, 1)));
+    EXPECT_EQ(fetches.size(), 1 + 4 + 4);
+
+    held->Release();
+    Await(package->UnloadUnusedAssets(1));
+    Await(package->PruneCache());
+    EXPECT_THAT(Cached(), testing::Not(testing::Contains(heldFile)));
 }
 
 }  // namespace

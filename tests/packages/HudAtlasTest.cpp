@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <memory>
 
 #include <gmock/gmock.h>
@@ -84,6 +85,34 @@ TEST_F(HudAtlasTest, EachImageBecomesASpriteWhoseRectangleHoldsItsPixels) {
     const UISpriteInfo& bubble = *records.GetSprite("talk_bk");
     EXPECT_EQ(bubble.inner, (Rect{bubble.outer.x + 10, bubble.outer.y + 8, 20, 14}));
     EXPECT_EQ(records.GetSprite("team_flag")->inner, records.GetSprite("team_flag")->outer);
+}
+
+TEST_F(HudAtlasTest, AnAtlasReplacesTheOneMadeBeforeAndLeavesNoPictureThatNothingNames) {
+    AddSprite("talk_bk", 40, 30, {250, 240, 220, 255});
+    Content::WriteHudAtlas(folder / "art/HudTest", folder / "hud");
+    folder.Write("hud/HUDSprite.mat", "the app's own");
+    std::filesystem::copy(folder / "art/HudTest", folder / "art/HudGame");
+    Content::WriteHudAtlas(folder / "art/HudGame", folder / "hud");
+
+    std::vector<std::string> files;
+    for (const auto& path : ListFolder(folder / "hud")) files.push_back(path.filename().string());
+    std::ranges::sort(files);
+    EXPECT_THAT(files,
+                testing::ElementsAre("HUDSprite.mat", "HudGame_mini.png", "HudGame_mini.png.json",
+                                     "HudGame_mini_alpha.png", "HudGame_mini_alpha.png.json", "assets_byte.bytes"));
+    EXPECT_TRUE(Records()->GetAltas("HudGame"));
+    EXPECT_EQ(Records()->GetAllAtlasNumb(), 1);
+}
+
+TEST_F(HudAtlasTest, TheStarterShipsTheSpritesThatItsAtlasIsMadeFromAndNoOtherAtlas) {
+    const std::filesystem::path starter = QEL_STARTER;
+    ASSERT_TRUE(std::filesystem::exists(starter / "art/HudGame" / Content::kAtlasSettingsFile));
+    Content::WriteHudAtlas(starter / "art/HudGame", folder / "hud");
+    EXPECT_EQ(*ReadFile(folder / "hud/assets_byte.bytes"), *ReadFile(starter / "app/Resources/HUD/assets_byte.bytes"));
+    for (const auto& path : ListFolder(starter / "app/Resources/HUD")) {
+        const std::string file = path.filename().string();
+        if (file.find("_mini") != std::string::npos) EXPECT_TRUE(file.starts_with("HudGame_mini")) << file;
+    }
 }
 
 TEST_F(HudAtlasTest, AFolderThatMakesNoAtlasIsRefusedByName) {

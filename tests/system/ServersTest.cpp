@@ -1,3 +1,5 @@
+#include <csignal>
+
 #include <gmock/gmock.h>
 #include <nlohmann/json.hpp>
 
@@ -45,7 +47,12 @@ TEST_F(ServersTest, AStaticServerCannotBeTheAccountServer) {
     ChildProcess launcher = Launch();
     for (std::size_t record = 0; record < 2; ++record)
         ASSERT_TRUE(WaitForRequest(files, "/accsvr/beforeEnterGameDot/addDot", record)) << "tracking record " << record;
-    Stop(launcher);
+    ASSERT_TRUE(launcher.WaitForOutput("prompt 4: ")) << launcher.output();
+    launcher.Signal(SIGTERM);
+    EXPECT_EQ(launcher.Wait(), 0) << launcher.errors();
+    // The console names the address and the status of each post that the server of files refused.
+    EXPECT_THAT(launcher.errors(),
+                testing::HasSubstr(files.url("/accsvr/urlConfig/getConfig") + ", 错误: HTTP status 404\n"));
 
     // A status error is not tried again; the failed request is reported, and nothing of the content is asked for.
     EXPECT_EQ(files.requests("/accsvr/urlConfig/getConfig").size(), 1);

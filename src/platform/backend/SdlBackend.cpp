@@ -1,3 +1,4 @@
+#include <cstdlib>
 #include <optional>
 
 #include <SDL.h>
@@ -26,6 +27,15 @@ void OnMouseButton(const SDL_MouseButtonEvent& event) {
     if (event.button != SDL_BUTTON_LEFT) return;
     const auto report = event.state == SDL_PRESSED ? &Pointer::Press : &Pointer::Release;
     (Pointer::Incoming().*report)(FromWindow(event.x, event.y));
+}
+
+/// Whether the environment names a display, or a driver that SDL is to use in its place.
+bool NamesADisplay() {
+    for (const char* variable : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) {
+        const char* value = std::getenv(variable);
+        if (value && *value) return true;
+    }
+    return false;
 }
 
 class SdlBackend final : public Backend {
@@ -59,6 +69,11 @@ private:
             SDL_ResetHint(SDL_HINT_VIDEODRIVER);
         } else {
             SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+        }
+        // Else SDL tries every driver, and their libraries write their own complaints first.
+        if (title && !NamesADisplay()) {
+            SDL_SetError("there is no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+            return false;
         }
         if (SDL_Init(SDL_INIT_VIDEO) != 0) return false;
         // SDL falls back on this driver, whose window nobody could see or close.

@@ -1,5 +1,7 @@
 #include "platform/packages/BundleFolder.h"
 
+#include <functional>
+
 #include "platform/async/Waits.h"
 #include "platform/async/Workers.h"
 #include "platform/base/Files.h"
@@ -13,13 +15,16 @@ namespace fs = std::filesystem;
 /// Ends when all the clearings so far have.
 RunLocal<Task<>> s_clearing;
 
-Task<> ClearAfter(Task<> earlier, fs::path folder, std::string suffix) {
+/// Whether the file of that name goes.
+using Removes = std::function<bool(const std::string& name)>;
+
+Task<> ClearAfter(Task<> earlier, fs::path folder, Removes removes) {
     co_await NextFrame();
     if (earlier) co_await earlier;
-    co_await Workers::Run([folder, suffix] {
+    co_await Workers::Run([folder, removes = std::move(removes)] {
         std::error_code staysInTheCache;
         for (const fs::path& path : ListFolder(folder)) {
-            if (path.native().ends_with(suffix)) fs::remove(path, staysInTheCache);
+            if (removes(path.filename().string())) fs::remove(path, staysInTheCache);
         }
     });
 }
@@ -55,7 +60,19 @@ Task<Result<>> Cache::Prepare() const {
 }
 
 Task<> Cache::Clear(std::string_view suffix) const {
-    return *s_clearing = ClearAfter(*s_clearing, path(), std::string(suffix));
+    return *s_clearing = ClearAfter(*s_clearing, path(), [suffix = std::string(suffix)](const std::string& name) {
+        return name.ends_with(suffix);
+    });
+}
+
+Task<> Cache::Prune(std::set<std::string> keep) const {
+    // The cache's own records of the manifest in use.
+    keep.insert(manifestPath().filename().string());
+    keep.insert(manifestValidatorsPath().filename().string());
+    return *s_clearing = ClearAfter(*s_clearing, path(), [keep = std::move(keep)](const std::string& name) {
+        const bool cached = name.ends_with(BundleInfo::kSuffix) || name.ends_with(Manifest::kSuffix);
+        return cached && !keep.contains(name);
+    });
 }
 
 }  // namespace Platform

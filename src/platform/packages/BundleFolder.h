@@ -1,6 +1,8 @@
 #pragma once
 
 #include <filesystem>
+#include <set>
+#include <string>
 
 #include "platform/async/Task.h"
 #include "platform/packages/Manifest.h"
@@ -43,6 +45,10 @@ public:
     /// Removes the files with that ending. It begins in the next frame, so an app that quits in this one loses
     /// nothing. Main thread only.
     Task<> Clear(std::string_view suffix) const;
+    /// Removes the bundles and manifests whose file names `keep` does not hold; temporary files and the cache's own
+    /// records of the manifest in use stay. It begins in
+    /// the next frame, after the clearings asked for before it. Main thread only.
+    Task<> Prune(std::set<std::string> keep) const;
 };
 
 }  // namespace Platform

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@ public:
 
     /// Makes the downloads fail, those to come included.
     virtual void CancelDownloads() {}
+    /// Removes from the cache what the current manifest does not name, except the files of the bundles in use.
+    virtual Task<> PruneCache(std::set<std::string> /*inUse*/) { co_return; }
 };
 
 }  // namespace Platform

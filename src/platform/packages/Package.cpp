@@ -119,6 +119,13 @@ std::shared_ptr<SharedBundle> Package::BundleOf(const std::string& address) {
     return shared;
 }
 
+Task<> Package::PruneCache() {
+    if (!m_source || m_closed) co_return;
+    std::set<std::string> inUse;
+    for (const auto& [key, bundle] : m_bundles) inUse.insert(key + std::string(BundleInfo::kSuffix));
+    co_await m_source->PruneCache(std::move(inUse));
+}
+
 Task<> Package::UnloadUnusedAssets(int passes) {
     do {
         co_await TimeBudget::Turn();

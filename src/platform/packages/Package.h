@@ -60,6 +60,10 @@ public:
     /// over the bundles again, at most `passes` times.
     Task<> UnloadUnusedAssets(int passes);
 
+    /// Removes the cached bundles and manifests that the current manifest does not name, except those of bundles in
+    /// use, in the next frame. For after an update whose manifest has been saved.
+    Task<> PruneCache();
+
     /// Each begins in the next frame. See Cache::Clear.
     Task<> ClearCachedBundles() const { return m_cache.Clear(BundleInfo::kSuffix); }
     Task<> ClearCachedManifests() const { return m_cache.Clear(Manifest::kSuffix); }

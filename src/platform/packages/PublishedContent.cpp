@@ -185,6 +185,13 @@ Task<Ref<Downloader>> PublishedContent::CreateDownloader(std::vector<std::string
     co_return DownloaderOf(co_await Workers::Run(std::move(findMissing)), limits);
 }
 
+Task<> PublishedContent::PruneCache(std::set<std::string> inUse) {
+    if (!m_places.cache || !m_manifest) co_return;
+    std::set<std::string> keep = std::move(inUse);
+    for (const BundleInfo& bundle : m_manifest->bundles()) keep.insert(bundle.fileName());
+    co_await m_places.cache.Prune(std::move(keep));
+}
+
 Ref<Downloader> PublishedContent::DownloaderOf(std::vector<BundleInfo> bundles, DownloadLimits limits) {
     std::vector<RemoteFile> files;
     files.reserve(bundles.size());

@@ -27,6 +27,7 @@ public:
     Task<Result<std::string>> RequestVersion(float timeoutSeconds) override;
     Task<Result<>> UpdateManifest(std::string version, float timeoutSeconds) override;
     Task<Ref<Downloader>> CreateDownloader(std::vector<std::string> tags, DownloadLimits limits) override;
+    Task<> PruneCache(std::set<std::string> inUse) override;
     Result<std::string> BundleKeyOf(const std::string& address) const override;
     Task<Result<Ref<Bundle>>> OpenBundleOf(std::string address) override;
     void CancelDownloads() override;
