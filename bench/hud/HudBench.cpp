@@ -421,6 +421,8 @@ void CheckOurFrame(benchmark::State& state, const Battle& battle, long allocatio
     const int shown = battle.ShownQuads();
     if (fault.empty() && covered != shown)
         fault = fmt::format("the draws cover {} quads of the {} that the battle shows", covered, shown);
+    // The titles that moved only in the meshes bring their quads up, which the meshes are checked against.
+    for (std::size_t i = 0; i < battle.Units(); ++i) battle.TitleOf(i).CatchUpQuads();
     int drawn = 0;
     for (const HUDRender* set : {&titles.m_DynamicBatcher.m_MeshRender, &titles.m_StaticBatcher.m_MeshRender,
                                  &HUDNumberRender::Instance().m_MeshRender}) {

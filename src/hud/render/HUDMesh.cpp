@@ -1,5 +1,7 @@
 #include "hud/render/HUDMesh.h"
 
+#include <algorithm>
+
 #include "camera/BattleMainCamera.h"
 #include "core/Hub.h"
 #include "hud/atlas/CAtlasMng.h"
@@ -202,6 +204,11 @@ inline void PlaceQuad(const HUDVertex& v, Vector2 screenScale, Vector3* position
     offsets[2] = ld;
     offsets[3] = lu;
     positions[0] = positions[1] = positions[2] = positions[3] = anchor;
+}
+
+HUDMesh::QuadShape ShapeOf(const HUDVertex& v) {
+    const Vector2 offset = v.Offset;
+    return {v.vecRU + offset, v.vecRD + offset, v.vecLD + offset, v.vecLU + offset, v.Move};
 }
 
 /// The unused tail of a buffer as copies of the last vertex in use, so that its quads collapse into one point.
@@ -410,6 +417,43 @@ void HUDMesh::QuadMoved(const HUDVertex& v) {
     if (slot == m_SpriteVertex.size - 1) mLastMoved = true;
 }
 
+std::uint64_t HUDMesh::NextLayout() {
+    static RunLocal<std::uint64_t> s_layouts;
+    return ++*s_layouts;
+}
+
+bool HUDMesh::CanMoveRun(int first, int count) const {
+    return (!mDirty || mMovedOnly) && m_Mesh && m_Mesh->vertexCount() == m_nCapacity &&
+           4 * m_SpriteVertex.size <= m_nCapacity && first >= 0 && count >= 0 && first + count <= m_SpriteVertex.size;
+}
+
+void HUDMesh::TakeShapes() {
+    if (m_nShapeLayout == m_nLayout) return;
+    const int quads = m_SpriteVertex.size;
+    ReserveGrowing(m_Shapes, static_cast<std::size_t>(quads));
+    m_Shapes.resize(static_cast<std::size_t>(quads));
+    for (int i = 0; i < quads; ++i) m_Shapes[static_cast<std::size_t>(i)] = ShapeOf(*m_SpriteVertex[i]);
+    m_nShapeLayout = m_nLayout;
+}
+
+void HUDMesh::MoveRun(int first, int count, Vector3 anchor, float scale) {
+    TakeShapes();
+    mDirty = mMovedOnly = true;
+    if (first + count == m_SpriteVertex.size) mLastMoved = true;
+    const Vector2 s = Vector2(*s_fCameraScaleX, *s_fCameraScaleY) * scale;
+    const std::size_t at = 4 * static_cast<std::size_t>(first), end = at + 4 * static_cast<std::size_t>(count);
+    Vector3* positions = m_Mesh->EditPositions().data();
+    std::fill(positions + at, positions + end, anchor);
+    Vector2* offsets = m_Mesh->EditUv2().data() + at;
+    const QuadShape* shape = m_Shapes.data() + first;
+    for (int i = 0; i < count; ++i, ++shape, offsets += 4) {
+        offsets[0] = shape->ru * s + shape->move;
+        offsets[1] = shape->rd * s + shape->move;
+        offsets[2] = shape->ld * s + shape->move;
+        offsets[3] = shape->lu * s + shape->move;
+    }
+}
+
 void HUDMesh::FillVertex() {
     const int quads = m_SpriteVertex.size;
     PrepareWrite(4 * quads);
@@ -419,10 +463,17 @@ void HUDMesh::FillVertex() {
     Vector2* uvs = mUvs.buffer.data();
     Color32* colours = mCols.buffer.data();
     const Vector2 screenScale(*s_fCameraScaleX, *s_fCameraScaleY);
+    // Once runs have been moved in this mesh, the shapes are taken while the quads are at hand.
+    const bool shapes = !m_Shapes.empty() || m_nShapeLayout != 0;
+    if (shapes) {
+        ReserveGrowing(m_Shapes, static_cast<std::size_t>(quads));
+        m_Shapes.resize(static_cast<std::size_t>(quads));
+    }
     for (int i = 0; i < quads; ++i, positions += 4, offsets += 4) {
         HUDVertex& v = *m_SpriteVertex.buffer[static_cast<std::size_t>(i)];
         v.m_hudVertexIndex = i;
         PlaceQuad(v, screenScale, positions, offsets);
+        if (shapes) m_Shapes[static_cast<std::size_t>(i)] = ShapeOf(v);
         *uvs++ = v.uvRU;
         *uvs++ = v.uvRD;
         *uvs++ = v.uvLD;
@@ -433,6 +484,8 @@ void HUDMesh::FillVertex() {
         *colours++ = v.clrLD;
     }
     mVerts.size = mOffset.size = mUvs.size = mCols.size = 4 * quads;
+    m_nLayout = NextLayout();
+    if (shapes) m_nShapeLayout = m_nLayout;
 }
 
 void HUDMesh::AdjustIndexs(int nVertexCount) {
@@ -549,8 +602,16 @@ void HUDRender::Release() {
     m_MeshList.Clear();
     m_ValidList.Clear();
     m_owned.clear();
+    ++m_nGeneration;
     m_MeshFont = nullptr;
     m_curFontMesh = nullptr;
+}
+
+bool HUDRender::NeedsRefill() const {
+    for (const HUDMesh* mesh : m_ValidList) {
+        if (mesh->IsDirty() && !mesh->mMovedOnly) return true;
+    }
+    return false;
 }
 
 void HUDRender::OnChangeFont(UIFont* font) {

@@ -139,11 +139,21 @@ public:
     void VertexDirty() {
         mDirty = true;
         mMovedOnly = false;
+        m_nLayout = NextLayout();
     }
     /// Takes the new place (anchor, scale, offset or move) of one of its quads that kept its look. When the engine
     /// mesh holds the quads as they were last refreshed, the quad's corners are written into it at once, while the
     /// quad is at hand, and the refresh has nothing left to write; otherwise as VertexDirty.
     void QuadMoved(const HUDVertex& v);
+    /// Whether the quads of slots first to first + count - 1 may be moved by MoveRun.
+    bool CanMoveRun(int first, int count) const;
+    /// Writes the run of quads from slot first at a new anchor and scale straight into the engine mesh, from the
+    /// shapes kept in slot order, and touches none of the quads: their owner holds the new place (a title, which
+    /// brings its quads up to date before any refresh reads them). The caller has asked CanMoveRun.
+    void MoveRun(int first, int count, Platform::Vector3 anchor, float scale);
+    /// Changes whenever a quad comes, goes or changes its look, and differs between meshes: a run of slots cached
+    /// with it holds while it stays the same.
+    std::uint64_t Layout() const { return m_nLayout; }
     bool IsDirty() const { return mDirty; }
     int SpriteNumb() const { return m_SpriteVertex.size; }
     int OldSpriteNumb() const { return m_nOldSpriteNumb; }
@@ -184,6 +194,14 @@ public:
     bool mMovedOnly = false;
     /// The last quad moved, and the collapsed tail behind it is to follow.
     bool mLastMoved = false;
+    /// A quad's corners in screen pixels before scaling, Offset added, and its Move: what MoveRun needs of it.
+    struct QuadShape {
+        Platform::Vector2 ru, rd, ld, lu, move;
+    };
+    /// The shapes of the quads, in slot order, as of the layout m_nShapeLayout; kept once MoveRun has been used.
+    std::vector<QuadShape> m_Shapes;
+    std::uint64_t m_nShapeLayout = 0;
+    std::uint64_t m_nLayout = NextLayout();
     Platform::Vector2 vOffset;
 
     static RunLocal<Ref<Platform::Camera>> s_mainCamera;
@@ -194,6 +212,10 @@ public:
     static RunLocal<float> s_fNumberScale;
 
 private:
+    static std::uint64_t NextLayout();
+    /// Takes the shapes of the quads, when the layout changed since they were taken.
+    void TakeShapes();
+
     /// The copy of the HUD asset's material, when there is an asset to copy from.
     bool EnsureMaterial(bool glyphs);
     void ApplyFontTexture();
@@ -213,6 +235,10 @@ public:
     void FastClearVertex();
     void Release();
     void OnChangeFont(UIFont* font);
+    /// Whether the next FillMesh fills a mesh from its quads again, rather than only closing moves.
+    bool NeedsRefill() const;
+    /// Changes when Release destroys the meshes, so that what points into them may tell.
+    std::uint64_t Generation() const { return m_nGeneration; }
     void OnCacelRender() { m_bMeshDirty = false; }
     bool IsDirty() const { return m_bMeshDirty; }
 
@@ -224,6 +250,8 @@ public:
     bool m_bMeshDirty = false;
 
 private:
+    std::uint64_t m_nGeneration = 0;
+
     HUDMesh* Adopt(std::unique_ptr<HUDMesh> mesh);
 
     std::vector<std::unique_ptr<HUDMesh>> m_owned;

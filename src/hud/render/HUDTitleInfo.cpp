@@ -369,7 +369,11 @@ void HUDTitleInfo::ApplyMove(bool bCameraChanged, Vector3 cameraPos) {
         m_vScreenPos = HudDetail::ScreenPointOf(*camera, anchor);
     m_fDistToCamera = glm::distance(anchor, cameraPos) - (m_bIsMain ? kMainTitleLead : 0);
     CaleCameraScale(cameraPos);
-    OnChangeScreenPos();
+    if (m_pBatcher) {
+        MoveQuads(m_pBatcher->m_MeshRender);
+    } else {
+        OnChangeScreenPos();
+    }
 }
 
 void HUDTitleInfo::RebuildCharUV(GlyphInfo& scratch) {
@@ -467,6 +471,7 @@ void HUDTitleInfo::HUDTitleBatcher::UpdateLogic(bool bCameraChanged, Vector3 cam
         title->m_nBatcherIndex = i;
         if (title->m_tf) title->ApplyMove(bCameraChanged, cameraPos);
     }
+    for (HUDTitleInfo* title : m_ValidTitles) title->WriteDueRuns();
     if (m_bTitleMove) {
         m_bTitleMove = false;
         ++m_nSortVeresion;
@@ -485,6 +490,10 @@ void HUDTitleInfo::HUDTitleBatcher::UpdateLogic(bool bCameraChanged, Vector3 cam
         HUDTitleInfo* title = m_ValidTitles[i];
         title->m_nBatcherIndex = i;
         if (!title->m_bNeedHide && !title->m_bInitHUDMesh) InitTitleHUDMesh(title);
+    }
+    // A refill reads every quad of its mesh, so titles that moved only in the meshes bring their quads up first.
+    if (m_MeshRender.NeedsRefill()) {
+        for (HUDTitleInfo* title : m_ValidTitles) title->CatchUpQuads();
     }
     m_MeshRender.FillMesh();
 }
