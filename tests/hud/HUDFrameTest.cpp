@@ -50,7 +50,8 @@ protected:
     }
 
     /// Every shown title stands where its unit is, and each of its quads stands in its mesh at the title's anchor,
-    /// its corners as the quad's shape and the title's scale make them.
+    /// its corners as the quad's shape and the title's scale make them, with the quad's own texture coordinates and
+    /// colours.
     static void ExpectTitlesInPlace(int frame) {
         const Vector2 screen(*HUDMesh::s_fCameraScaleX, *HUDMesh::s_fCameraScaleY);
         for (const auto& [id, title] : HUDTitleInfo::HUDTitleRender::Instance().m_HudTitles) {
@@ -64,8 +65,12 @@ protected:
                 const std::size_t at = 4 * static_cast<std::size_t>(v->m_hudVertexIndex);
                 ASSERT_EQ(v->hudMesh->m_SpriteVertex[v->m_hudVertexIndex], v);
                 const Vector2 corners[] = {v->vecRU, v->vecRD, v->vecLD, v->vecLU};
+                const Vector2 uvs[] = {v->uvRU, v->uvRD, v->uvLD, v->uvLU};
+                const Color32 colours[] = {v->clrRD, v->clrRU, v->clrLU, v->clrLD};
                 for (std::size_t k = 0; k < 4; ++k) {
                     ASSERT_EQ(positions[at + k], title->m_vPos) << "title " << id << " in frame " << frame;
+                    ASSERT_EQ(v->hudMesh->m_Mesh->uv()[at + k], uvs[k]) << "title " << id << " in frame " << frame;
+                    ASSERT_EQ(v->hudMesh->m_Mesh->colors()[at + k], colours[k]) << "title " << id;
                     const Vector2 corner = (corners[k] + v->Offset) * screen * title->m_fScale + v->Move;
                     ASSERT_LE(glm::distance(offsets[at + k], corner), 1e-3f)
                         << "title " << id << ", corner " << k << " in frame " << frame;

@@ -1,6 +1,7 @@
 #include "hud/render/HUDMesh.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "camera/BattleMainCamera.h"
 #include "core/Hub.h"
@@ -191,24 +192,40 @@ void HUDVertex::SlicedFill(int nWidth, int nHeight, float fOffsetX, float fOffse
 
 namespace {
 
+static_assert(sizeof(Vector2) == 2 * sizeof(float) && sizeof(Vector3) == 3 * sizeof(float));
+
+/// The four corners of a quad at one anchor, as one block: three wide stores rather than twelve narrow ones.
+inline void PlaceAnchor(Vector3 anchor, Vector3* positions) {
+    const Vector3 corners[4] = {anchor, anchor, anchor, anchor};
+    std::memcpy(positions, corners, sizeof corners);
+}
+
+/// The offsets of a quad's four corners (ru, rd, ld, lu, each before scaling and with the quad's Offset added) at a
+/// scale, its move added, as one block of eight floats.
+inline void PlaceCorners(const Vector2 (&corners)[4], Vector2 scale, Vector2 move, Vector2* offsets) {
+    float in[8];
+    std::memcpy(in, corners, sizeof in);
+    const float s[2] = {scale.x, scale.y}, m[2] = {move.x, move.y};
+    float out[8];
+    for (std::size_t k = 0; k < 8; ++k) out[k] = in[k] * s[k & 1] + m[k & 1];
+    std::memcpy(offsets, out, sizeof out);
+}
+
 /// The four corners of a quad at its anchor, with their offsets on screen, written at the given places.
 inline void PlaceQuad(const HUDVertex& v, Vector2 screenScale, Vector3* positions, Vector2* offsets) {
     // Everything is read before anything is written, since the compiler cannot know that the stores leave the quad
     // alone and would otherwise read it again after each.
-    const Vector2 scale = screenScale * v.Scale, offset = v.Offset, move = v.Move;
-    const Vector2 ru = (v.vecRU + offset) * scale + move, rd = (v.vecRD + offset) * scale + move;
-    const Vector2 ld = (v.vecLD + offset) * scale + move, lu = (v.vecLU + offset) * scale + move;
+    const Vector2 offset = v.Offset;
+    const Vector2 corners[4] = {v.vecRU + offset, v.vecRD + offset, v.vecLD + offset, v.vecLU + offset};
+    const Vector2 scale = screenScale * v.Scale, move = v.Move;
     const Vector3 anchor = v.WorldPos;
-    offsets[0] = ru;
-    offsets[1] = rd;
-    offsets[2] = ld;
-    offsets[3] = lu;
-    positions[0] = positions[1] = positions[2] = positions[3] = anchor;
+    PlaceCorners(corners, scale, move, offsets);
+    PlaceAnchor(anchor, positions);
 }
 
 HUDMesh::QuadShape ShapeOf(const HUDVertex& v) {
     const Vector2 offset = v.Offset;
-    return {v.vecRU + offset, v.vecRD + offset, v.vecLD + offset, v.vecLU + offset, v.Move};
+    return {{v.vecRU + offset, v.vecRD + offset, v.vecLD + offset, v.vecLU + offset}, v.Move};
 }
 
 /// The unused tail of a buffer as copies of the last vertex in use, so that its quads collapse into one point.
@@ -315,6 +332,38 @@ void HUDMesh::PushHUDVertex(HUDVertex* v) {
     if (!m_bQueryTexture) QueryTexture();
 }
 
+void HUDMesh::PushFilledHUDVertex(HUDVertex* v) {
+    const int slot = m_SpriteVertex.size;
+    if (m_nFilledAtPush != slot) return PushHUDVertex(v);
+    mDirty = true;
+    mMovedOnly = false;
+    m_nLayout = NextLayout();
+    v->m_hudVertexIndex = slot;
+    m_SpriteVertex.Add(v);
+    if (!m_bQueryTexture) QueryTexture();
+    const std::size_t at = 4 * static_cast<std::size_t>(slot), need = at + 4;
+    const auto room = [need](auto& buffer) {
+        if (buffer.size() >= need) return;
+        ReserveGrowing(buffer, need);
+        buffer.resize(need);
+    };
+    room(mVerts.buffer);
+    room(mOffset.buffer);
+    room(mUvs.buffer);
+    room(mCols.buffer);
+    PlaceQuad(*v, {*s_fCameraScaleX, *s_fCameraScaleY}, &mVerts.buffer[at], &mOffset.buffer[at]);
+    const Vector2 uvs[4] = {v->uvRU, v->uvRD, v->uvLD, v->uvLU};
+    std::copy(std::begin(uvs), std::end(uvs), mUvs.buffer.begin() + static_cast<std::ptrdiff_t>(at));
+    const Color32 colours[4] = {v->clrRD, v->clrRU, v->clrLU, v->clrLD};
+    std::copy(std::begin(colours), std::end(colours), mCols.buffer.begin() + static_cast<std::ptrdiff_t>(at));
+    if (KeepsShapes()) {
+        ReserveGrowing(m_Shapes, static_cast<std::size_t>(slot) + 1);
+        m_Shapes.resize(static_cast<std::size_t>(slot) + 1);
+        m_Shapes.back() = ShapeOf(*v);
+    }
+    ++m_nFilledAtPush;
+}
+
 void HUDMesh::EraseHUDVertex(HUDVertex* v) {
     int slot = v->m_hudVertexIndex;
     const auto holds = [&](int index) { return m_SpriteVertex[index] && m_SpriteVertex[index]->ID() == v->ID(); };
@@ -337,6 +386,7 @@ void HUDMesh::FastClearVertex() {
     VertexDirty();
     mHaveNullVertex = false;
     m_SpriteVertex.Clear();
+    m_nFilledAtPush = 0;
 }
 
 void HUDMesh::Release() {
@@ -441,22 +491,28 @@ void HUDMesh::MoveRun(int first, int count, Vector3 anchor, float scale) {
     mDirty = mMovedOnly = true;
     if (first + count == m_SpriteVertex.size) mLastMoved = true;
     const Vector2 s = Vector2(*s_fCameraScaleX, *s_fCameraScaleY) * scale;
-    const std::size_t at = 4 * static_cast<std::size_t>(first), end = at + 4 * static_cast<std::size_t>(count);
-    Vector3* positions = m_Mesh->EditPositions().data();
-    std::fill(positions + at, positions + end, anchor);
+    const std::size_t at = 4 * static_cast<std::size_t>(first);
+    Vector3* positions = m_Mesh->EditPositions().data() + at;
     Vector2* offsets = m_Mesh->EditUv2().data() + at;
     const QuadShape* shape = m_Shapes.data() + first;
-    for (int i = 0; i < count; ++i, ++shape, offsets += 4) {
-        offsets[0] = shape->ru * s + shape->move;
-        offsets[1] = shape->rd * s + shape->move;
-        offsets[2] = shape->ld * s + shape->move;
-        offsets[3] = shape->lu * s + shape->move;
+    for (int i = 0; i < count; ++i, ++shape, positions += 4, offsets += 4) {
+        PlaceCorners(shape->corners, s, shape->move, offsets);
+        PlaceAnchor(anchor, positions);
     }
 }
 
 void HUDMesh::FillVertex() {
     const int quads = m_SpriteVertex.size;
+    // Pushes that wrote every quad have left the buffers filled; making room keeps what they hold.
+    const bool filled = m_nFilledAtPush == quads;
+    m_nFilledAtPush = quads == 0 ? 0 : -1;
     PrepareWrite(4 * quads);
+    if (filled) {
+        mVerts.size = mOffset.size = mUvs.size = mCols.size = 4 * quads;
+        m_nLayout = NextLayout();
+        if (KeepsShapes()) m_nShapeLayout = m_nLayout;
+        return;
+    }
     // Straight into the buffers, which PrepareWrite has made large enough.
     Vector3* positions = mVerts.buffer.data();
     Vector2* offsets = mOffset.buffer.data();
@@ -464,7 +520,7 @@ void HUDMesh::FillVertex() {
     Color32* colours = mCols.buffer.data();
     const Vector2 screenScale(*s_fCameraScaleX, *s_fCameraScaleY);
     // Once runs have been moved in this mesh, the shapes are taken while the quads are at hand.
-    const bool shapes = !m_Shapes.empty() || m_nShapeLayout != 0;
+    const bool shapes = KeepsShapes();
     if (shapes) {
         ReserveGrowing(m_Shapes, static_cast<std::size_t>(quads));
         m_Shapes.resize(static_cast<std::size_t>(quads));

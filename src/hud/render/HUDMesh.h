@@ -128,6 +128,10 @@ public:
 
     /// The caller sets the quad's hudMesh.
     void PushHUDVertex(HUDVertex* v);
+    /// As PushHUDVertex, but into a mesh filled from empty by such pushes alone, the quad's corners are written at
+    /// once, while it is at hand, and the next refresh finds them there. For quads that stay as they are until then,
+    /// or whose changes mark the mesh dirty.
+    void PushFilledHUDVertex(HUDVertex* v);
     /// Leaves a null slot, closed at the next refresh; a quad that is not here changes nothing.
     void EraseHUDVertex(HUDVertex* v);
     void CleanAllVertex();
@@ -140,6 +144,7 @@ public:
         mDirty = true;
         mMovedOnly = false;
         m_nLayout = NextLayout();
+        m_nFilledAtPush = -1;
     }
     /// Takes the new place (anchor, scale, offset or move) of one of its quads that kept its look. When the engine
     /// mesh holds the quads as they were last refreshed, the quad's corners are written into it at once, while the
@@ -196,12 +201,17 @@ public:
     bool mLastMoved = false;
     /// A quad's corners in screen pixels before scaling, Offset added, and its Move: what MoveRun needs of it.
     struct QuadShape {
-        Platform::Vector2 ru, rd, ld, lu, move;
+        /// ru, rd, ld, lu.
+        Platform::Vector2 corners[4];
+        Platform::Vector2 move;
     };
     /// The shapes of the quads, in slot order, as of the layout m_nShapeLayout; kept once MoveRun has been used.
     std::vector<QuadShape> m_Shapes;
     std::uint64_t m_nShapeLayout = 0;
     std::uint64_t m_nLayout = NextLayout();
+    /// How many quads, from the first, PushFilledHUDVertex has written since the mesh was emptied; -1 once anything
+    /// else changed it.
+    int m_nFilledAtPush = 0;
     Platform::Vector2 vOffset;
 
     static RunLocal<Ref<Platform::Camera>> s_mainCamera;
@@ -215,6 +225,7 @@ private:
     static std::uint64_t NextLayout();
     /// Takes the shapes of the quads, when the layout changed since they were taken.
     void TakeShapes();
+    bool KeepsShapes() const { return !m_Shapes.empty() || m_nShapeLayout != 0; }
 
     /// The copy of the HUD asset's material, when there is an asset to copy from.
     bool EnsureMaterial(bool glyphs);

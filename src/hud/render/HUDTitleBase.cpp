@@ -58,6 +58,7 @@ void HUDTitleBase::ClearSprite() {
     m_nRunQuads = -1;
     m_bQuadsBehind = false;
     m_bRunsDue = false;
+    m_bRunsPushed = false;
 }
 
 void HUDTitleBase::CaleCameraScale(Vector3 cameraPos) {
@@ -280,13 +281,17 @@ void HUDTitleBase::SlicedFill(int nSpriteID, int nWidth, int nHeight, int nStart
     }
 }
 
-void HUDTitleBase::PushToMeshes(HUDRender& meshes, int nStart) {
+void HUDTitleBase::PushToMeshes(HUDRender& meshes, int nStart, bool filled) {
     // Quads that are pushed are filled from, so quads left behind catch up while they are at hand.
     if (nStart == 0) WriteDueRuns();
     const bool behind = nStart == 0 && std::exchange(m_bQuadsBehind, false);
     const Vector2 screenPos = m_vScreenPos;
     const float scale = m_fScale;
     const Vector3 anchor = m_vPos;
+    // When every quad goes in here, the runs are known from the pushes; they hold once the meshes are filled.
+    bool runs = nStart == 0;
+    m_runs.clear();
+    m_nRunQuads = -1;
     for (int i = nStart; i < m_aSprite.size; ++i) {
         HUDVertex* v = m_aSprite[i];
         if (behind) {
@@ -294,8 +299,47 @@ void HUDTitleBase::PushToMeshes(HUDRender& meshes, int nStart) {
             v->Scale = scale;
             v->WorldPos = anchor;
         }
-        if (v->hudMesh) continue;
-        v->hudMesh = v->AtlasID == 0 ? meshes.FontMesh() : meshes.QueryMesh(v->AtlasID);
-        v->hudMesh->PushHUDVertex(v);
+        if (v->hudMesh) {
+            runs = false;
+            continue;
+        }
+        HUDMesh* mesh = v->AtlasID == 0 ? meshes.FontMesh() : meshes.QueryMesh(v->AtlasID);
+        v->hudMesh = mesh;
+        const int slot = mesh->SpriteNumb();
+        if (filled) {
+            mesh->PushFilledHUDVertex(v);
+        } else {
+            mesh->PushHUDVertex(v);
+        }
+        if (!runs) continue;
+        if (!m_runs.empty() && m_runs.back().mesh == mesh && m_runs.back().first + m_runs.back().count == slot) {
+            ++m_runs.back().count;
+        } else {
+            m_runs.push_back({mesh, i, slot, 1, 0});
+        }
     }
+    m_bRunsPushed = runs;
+    if (!runs) m_runs.clear();
+}
+
+void HUDTitleBase::StampPushedRuns(const HUDRender& meshes) {
+    if (!std::exchange(m_bRunsPushed, false)) return;
+    // The slots of the pushes hold when the fill kept them: the first and the last quad of each run are still there.
+    for (QuadRun& run : m_runs) {
+        HUDMesh& mesh = *run.mesh;
+        const int last = run.first + run.count - 1;
+        if (!mesh.CanMoveRun(run.first, run.count) || mesh.m_SpriteVertex[run.first] != m_aSprite[run.start] ||
+            mesh.m_SpriteVertex[last] != m_aSprite[run.start + run.count - 1]) {
+            m_runs.clear();
+            return;
+        }
+        run.layout = mesh.Layout();
+    }
+    m_nRunQuads = m_aSprite.size;
+    m_runSet = &meshes;
+    m_nRunGeneration = meshes.Generation();
+}
+
+void HUDTitleBase::DropDueRuns() {
+    if (std::exchange(m_bRunsDue, false)) m_bQuadsBehind = true;
 }

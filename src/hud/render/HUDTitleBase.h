@@ -41,6 +41,11 @@ public:
     /// Writes the title's anchor, screen point and scale into quads that MoveQuads left behind, after the runs due. A
     /// mesh is filled from its quads again only after this.
     void CatchUpQuads();
+    /// Forgets the runs due, when the meshes are to be filled anew, and leaves the quads to catch up instead.
+    void DropDueRuns();
+    /// After the meshes were filled: takes the runs that the last PushToMeshes made, when the fill kept their slots,
+    /// so that the next move need not find them quad by quad.
+    void StampPushedRuns(const HUDRender& meshes);
     void PrepareRebuildMesh();
     void SetScale(float fScale);
 
@@ -67,8 +72,9 @@ public:
     BetterList<HUDVertex*> m_aSprite;
 
 protected:
-    /// Puts the quads without a mesh into the set's meshes for their atlas ids, glyphs into its font mesh.
-    void PushToMeshes(HUDRender& meshes, int nStart = 0);
+    /// Puts the quads without a mesh into the set's meshes for their atlas ids, glyphs into its font mesh; with
+    /// `filled`, through PushFilledHUDVertex, for quads that stay as they are until the meshes are refreshed.
+    void PushToMeshes(HUDRender& meshes, int nStart = 0, bool filled = false);
     static void TakeOutOfMesh(HUDVertex* v);
 
 private:
@@ -95,6 +101,8 @@ private:
     int m_nRunQuads = -1;
     bool m_bQuadsBehind = false;
     bool m_bRunsDue = false;
+    /// The runs are those of the last PushToMeshes, not yet taken after a fill.
+    bool m_bRunsPushed = false;
 };
 
 namespace HudDetail {

@@ -458,7 +458,8 @@ void HUDTitleInfo::HUDTitleBatcher::EraseTitle(HUDTitleInfo* title) {
 void HUDTitleInfo::HUDTitleBatcher::InitTitleHUDMesh(HUDTitleInfo* title) {
     if (title->m_bInitHUDMesh || title->m_bNeedHide) return;
     title->m_bInitHUDMesh = true;
-    title->PushToMeshes(m_MeshRender);
+    // The title's quads stay as they are until the refresh of this update, or mark their meshes dirty.
+    title->PushToMeshes(m_MeshRender, 0, true);
 }
 
 void HUDTitleInfo::HUDTitleBatcher::UpdateLogic(bool bCameraChanged, Vector3 cameraPos) {
@@ -471,7 +472,6 @@ void HUDTitleInfo::HUDTitleBatcher::UpdateLogic(bool bCameraChanged, Vector3 cam
         title->m_nBatcherIndex = i;
         if (title->m_tf) title->ApplyMove(bCameraChanged, cameraPos);
     }
-    for (HUDTitleInfo* title : m_ValidTitles) title->WriteDueRuns();
     if (m_bTitleMove) {
         m_bTitleMove = false;
         ++m_nSortVeresion;
@@ -486,6 +486,8 @@ void HUDTitleInfo::HUDTitleBatcher::UpdateLogic(bool bCameraChanged, Vector3 cam
             PrepareRebuild();
         }
     }
+    // In the order of the quads in the meshes, which follow the titles' order since the last rebuild.
+    for (HUDTitleInfo* title : m_ValidTitles) title->WriteDueRuns();
     for (int i = 0; i < m_ValidTitles.size; ++i) {
         HUDTitleInfo* title = m_ValidTitles[i];
         title->m_nBatcherIndex = i;
@@ -496,6 +498,7 @@ void HUDTitleInfo::HUDTitleBatcher::UpdateLogic(bool bCameraChanged, Vector3 cam
         for (HUDTitleInfo* title : m_ValidTitles) title->CatchUpQuads();
     }
     m_MeshRender.FillMesh();
+    for (HUDTitleInfo* title : m_ValidTitles) title->StampPushedRuns(m_MeshRender);
 }
 
 void HUDTitleInfo::HUDTitleBatcher::CompareTitleByDist() {
@@ -515,6 +518,7 @@ void HUDTitleInfo::HUDTitleBatcher::PrepareRebuild() {
     m_MeshRender.FastClearVertex();
     for (HUDTitleInfo* title : m_ValidTitles) {
         title->m_bInitHUDMesh = false;
+        title->DropDueRuns();
         title->PrepareRebuildMesh();
     }
 }
