@@ -337,29 +337,29 @@ void HUDMesh::PushFilledHUDVertex(HUDVertex* v) {
     if (m_nFilledAtPush != slot) return PushHUDVertex(v);
     mDirty = true;
     mMovedOnly = false;
-    m_nLayout = NextLayout();
+    m_bNewLayout = true;
     v->m_hudVertexIndex = slot;
     m_SpriteVertex.Add(v);
     if (!m_bQueryTexture) QueryTexture();
     const std::size_t at = 4 * static_cast<std::size_t>(slot), need = at + 4;
-    const auto room = [need](auto& buffer) {
-        if (buffer.size() >= need) return;
-        ReserveGrowing(buffer, need);
-        buffer.resize(need);
+    const auto room = [](auto& buffer, std::size_t size) {
+        if (buffer.size() >= size) return;
+        ReserveGrowing(buffer, size);
+        buffer.resize(size);
     };
-    room(mVerts.buffer);
-    room(mOffset.buffer);
-    room(mUvs.buffer);
-    room(mCols.buffer);
+    room(mVerts.buffer, need);
+    room(mOffset.buffer, need);
+    room(mUvs.buffer, need);
+    room(mCols.buffer, need);
     PlaceQuad(*v, {*s_fCameraScaleX, *s_fCameraScaleY}, &mVerts.buffer[at], &mOffset.buffer[at]);
     const Vector2 uvs[4] = {v->uvRU, v->uvRD, v->uvLD, v->uvLU};
     std::copy(std::begin(uvs), std::end(uvs), mUvs.buffer.begin() + static_cast<std::ptrdiff_t>(at));
     const Color32 colours[4] = {v->clrRD, v->clrRU, v->clrLU, v->clrLD};
     std::copy(std::begin(colours), std::end(colours), mCols.buffer.begin() + static_cast<std::ptrdiff_t>(at));
     if (KeepsShapes()) {
-        ReserveGrowing(m_Shapes, static_cast<std::size_t>(slot) + 1);
-        m_Shapes.resize(static_cast<std::size_t>(slot) + 1);
-        m_Shapes.back() = ShapeOf(*v);
+        // Slots past the quads hold nothing that is read.
+        room(m_Shapes, static_cast<std::size_t>(slot) + 1);
+        m_Shapes[static_cast<std::size_t>(slot)] = ShapeOf(*v);
     }
     ++m_nFilledAtPush;
 }
@@ -478,12 +478,12 @@ bool HUDMesh::CanMoveRun(int first, int count) const {
 }
 
 void HUDMesh::TakeShapes() {
-    if (m_nShapeLayout == m_nLayout) return;
+    if (m_nShapeLayout == Layout()) return;
     const int quads = m_SpriteVertex.size;
     ReserveGrowing(m_Shapes, static_cast<std::size_t>(quads));
     m_Shapes.resize(static_cast<std::size_t>(quads));
     for (int i = 0; i < quads; ++i) m_Shapes[static_cast<std::size_t>(i)] = ShapeOf(*m_SpriteVertex[i]);
-    m_nShapeLayout = m_nLayout;
+    m_nShapeLayout = Layout();
 }
 
 void HUDMesh::MoveRun(int first, int count, Vector3 anchor, float scale) {
@@ -507,10 +507,10 @@ void HUDMesh::FillVertex() {
     const bool filled = m_nFilledAtPush == quads;
     m_nFilledAtPush = quads == 0 ? 0 : -1;
     PrepareWrite(4 * quads);
+    m_bNewLayout = true;
     if (filled) {
         mVerts.size = mOffset.size = mUvs.size = mCols.size = 4 * quads;
-        m_nLayout = NextLayout();
-        if (KeepsShapes()) m_nShapeLayout = m_nLayout;
+        if (KeepsShapes()) m_nShapeLayout = Layout();
         return;
     }
     // Straight into the buffers, which PrepareWrite has made large enough.
@@ -540,8 +540,7 @@ void HUDMesh::FillVertex() {
         *colours++ = v.clrLD;
     }
     mVerts.size = mOffset.size = mUvs.size = mCols.size = 4 * quads;
-    m_nLayout = NextLayout();
-    if (shapes) m_nShapeLayout = m_nLayout;
+    if (shapes) m_nShapeLayout = Layout();
 }
 
 void HUDMesh::AdjustIndexs(int nVertexCount) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/containers/BetterList.h"
@@ -143,7 +144,7 @@ public:
     void VertexDirty() {
         mDirty = true;
         mMovedOnly = false;
-        m_nLayout = NextLayout();
+        m_bNewLayout = true;
         m_nFilledAtPush = -1;
     }
     /// Takes the new place (anchor, scale, offset or move) of one of its quads that kept its look. When the engine
@@ -158,7 +159,10 @@ public:
     void MoveRun(int first, int count, Platform::Vector3 anchor, float scale);
     /// Changes whenever a quad comes, goes or changes its look, and differs between meshes: a run of slots cached
     /// with it holds while it stays the same.
-    std::uint64_t Layout() const { return m_nLayout; }
+    std::uint64_t Layout() const {
+        if (std::exchange(m_bNewLayout, false)) m_nLayout = NextLayout();
+        return m_nLayout;
+    }
     bool IsDirty() const { return mDirty; }
     int SpriteNumb() const { return m_SpriteVertex.size; }
     int OldSpriteNumb() const { return m_nOldSpriteNumb; }
@@ -208,7 +212,9 @@ public:
     /// The shapes of the quads, in slot order, as of the layout m_nShapeLayout; kept once MoveRun has been used.
     std::vector<QuadShape> m_Shapes;
     std::uint64_t m_nShapeLayout = 0;
-    std::uint64_t m_nLayout = NextLayout();
+    /// Taken when it is asked for after a change, so that a change costs no more than a flag.
+    mutable std::uint64_t m_nLayout = 0;
+    mutable bool m_bNewLayout = true;
     /// How many quads, from the first, PushFilledHUDVertex has written since the mesh was emptied; -1 once anything
     /// else changed it.
     int m_nFilledAtPush = 0;
