@@ -138,16 +138,17 @@ struct Row {
     Side ours;
     Side peer;
 
-    /// Ours and the peer's in turn, one pair after the other, until a side fails.
+    /// Ours and the peer's in turn, one pair after the other, until a pair in which a side failed.
     void Run(int pairs) {
         // The switch shows the check of the turns failing: every run of ours before every run of the peer's.
         const bool sequential = Bench::Breaks("pairs-sequential");
-        for (int pair = 0; pair < pairs; ++pair) {
-            if (ours.Registered() && ours.Failure().empty()) ours.Run();
-            if (peer.Registered() && peer.Failure().empty() && !sequential) peer.Run();
+        const auto failed = [this] { return !ours.Failure().empty() || !peer.Failure().empty(); };
+        for (int pair = 0; pair < pairs && !failed(); ++pair) {
+            if (ours.Registered()) ours.Run();
+            if (peer.Registered() && !sequential) peer.Run();
         }
-        for (int pair = 0; sequential && pair < pairs; ++pair) {
-            if (peer.Registered() && peer.Failure().empty()) peer.Run();
+        for (int pair = 0; sequential && pair < pairs && !failed(); ++pair) {
+            if (peer.Registered()) peer.Run();
         }
     }
 
