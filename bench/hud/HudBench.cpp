@@ -370,7 +370,10 @@ Value ValueAt(std::span<const std::byte> bytes, std::size_t index) {
 
 /// Whether the triangle of these vertices' screen offsets has an area.
 bool Covers(std::span<const std::byte> offsets, std::int32_t a, std::int32_t b, std::int32_t c) {
-    const auto at = [&](std::int32_t index) { return ValueAt<Vector2>(offsets, static_cast<std::size_t>(index)); };
+    const auto at = [&](std::int32_t index) {
+        const auto i = 2 * static_cast<std::size_t>(index);
+        return Vector2(ValueAt<float>(offsets, i), ValueAt<float>(offsets, i + 1));
+    };
     const Vector2 ab = at(b) - at(a), ac = at(c) - at(a);
     return std::abs(ab.x * ac.y - ab.y * ac.x) > 1e-6f;
 }

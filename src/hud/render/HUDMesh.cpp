@@ -1,7 +1,6 @@
 #include "hud/render/HUDMesh.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "camera/BattleMainCamera.h"
 #include "core/Hub.h"
@@ -192,23 +191,31 @@ void HUDVertex::SlicedFill(int nWidth, int nHeight, float fOffsetX, float fOffse
 
 namespace {
 
-static_assert(sizeof(Vector2) == 2 * sizeof(float) && sizeof(Vector3) == 3 * sizeof(float));
-
-/// The four corners of a quad at one anchor, as one block: three wide stores rather than twelve narrow ones.
+/// The four corners of a quad at one anchor. The floats are laid out first and then stored in order, which the
+/// compiler joins into three wide stores rather than twelve narrow ones.
 inline void PlaceAnchor(Vector3 anchor, Vector3* positions) {
-    const Vector3 corners[4] = {anchor, anchor, anchor, anchor};
-    std::memcpy(positions, corners, sizeof corners);
+    const float block[12] = {anchor.x, anchor.y, anchor.z, anchor.x, anchor.y, anchor.z,
+                             anchor.x, anchor.y, anchor.z, anchor.x, anchor.y, anchor.z};
+    for (std::size_t k = 0; k < 4; ++k) {
+        positions[k].x = block[3 * k];
+        positions[k].y = block[3 * k + 1];
+        positions[k].z = block[3 * k + 2];
+    }
 }
 
 /// The offsets of a quad's four corners (ru, rd, ld, lu, each before scaling and with the quad's Offset added) at a
-/// scale, its move added, as one block of eight floats.
+/// scale, its move added. Everything is read before anything is written, as the compiler cannot know that the stores
+/// leave the corners alone.
 inline void PlaceCorners(const Vector2 (&corners)[4], Vector2 scale, Vector2 move, Vector2* offsets) {
-    float in[8];
-    std::memcpy(in, corners, sizeof in);
-    const float s[2] = {scale.x, scale.y}, m[2] = {move.x, move.y};
     float out[8];
-    for (std::size_t k = 0; k < 8; ++k) out[k] = in[k] * s[k & 1] + m[k & 1];
-    std::memcpy(offsets, out, sizeof out);
+    for (std::size_t k = 0; k < 4; ++k) {
+        out[2 * k] = corners[k].x * scale.x + move.x;
+        out[2 * k + 1] = corners[k].y * scale.y + move.y;
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+        offsets[k].x = out[2 * k];
+        offsets[k].y = out[2 * k + 1];
+    }
 }
 
 /// The four corners of a quad at its anchor, with their offsets on screen, written at the given places.
