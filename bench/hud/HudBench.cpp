@@ -3,17 +3,25 @@
 // expiring in each frame as come anew.
 //
 // "hud.moving" moves every unit in every frame; "hud.resting" shows the titles alone, at rest. The peer is Dear
-// ImGui's ImDrawList::AddImage, emitting as many quads as the HUD holds in that state, each side counting them for
-// itself, and copying its vertex and index buffers, as an upload would. ImGui is immediate-mode and builds every frame
-// anew, so "hud.resting" shows what skipping unchanged frames saves, no more. "hud.tenfold" sets the moving frame
-// against sixteen moving frames of a battle with a tenth of the titles and numbers: at most 1 when ten times the
-// titles cost at most sixteen times the time; "hud.tenfold.plain" sets it against ten of them.
+// ImGui's ImDrawList::AddImage, emitting as many quads as the battle shows in that state and copying its vertex and
+// index buffers, as an upload would. ImGui is immediate-mode and builds every frame anew, so "hud.resting" shows what
+// skipping unchanged frames saves, no more. "hud.tenfold" sets the moving frame against ten moving frames of a battle
+// with a tenth of the titles and numbers: at most 1 when ten times the battle costs at most ten times the time.
 //
-// Outside the timed part each side checks its last frame: our meshes hold every quad where it is, each non-empty mesh
-// is one draw, and a warm frame allocates nothing; the peer's commands index every quad's own four vertices.
+// Outside the timed part each side checks its last frame. Ours: every title's quads stand where the bench moved its
+// unit; the draw commands cover, with quads that show something, as many quads as the battle shows (five for each
+// character of a name but its space, ten for a health bar, and each live number's own); the device holds what the
+// meshes hold, byte for byte; the meshes hold every quad as its fields say; each mesh with quads is one draw; and a
+// warm frame allocates nothing. The peer's commands index every quad's own four vertices and cover as many quads.
+//
+// QEL_BENCH_BREAK (support/Breaks.h) breaks a frame on purpose, to show a check failing: "titles-still" leaves the
+// units where they were placed while the check expects them moved, "titles-halved" hides every other title on both
+// sides, and "copy-skipped" changes a mesh after its last upload.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -40,6 +48,7 @@
 #include "platform/graphics/RenderDevice.h"
 #include "platform/scene/SceneObject.h"
 #include "serialization/CSerialize.h"
+#include "support/Breaks.h"
 #include "support/HeapMeter.h"
 
 namespace {
@@ -48,13 +57,21 @@ using namespace Platform;
 
 constexpr int kTitles = 1000;
 constexpr double kFrame = 1.0 / 60;
+/// The settings' m_fTitleOffsetY: how far over its unit a title's anchor stands.
+constexpr float kTitleRaise = 1.25f;
+/// A title follows its unit once it has moved further than the square root of 1e-5 since the title last moved.
+constexpr float kFollowed = 0.004f;
+/// The quads of a title: five for each character of its name but the space (four outline copies and the glyph), and
+/// a health bar of a back and nine cells.
+constexpr int kQuadsPerCharacter = 5;
+constexpr int kBarQuads = 10;
 
 constexpr std::string_view kSettings = R"({"components": [{"type": "HudAniSetting",
     "NormalPop": {"AlphaCurve": [[0, 1], [0.7, 1], [1, 0]], "ScaleCurve": [[0, 1.6], [0.1, 1], [1, 0.9]],
                   "MoveXCurve": [[0, 0], [1, 5]], "MoveYCurve": [[0, 0], [1, 40]], "Duration": 1,
                   "AlignType": "align_center"},
     "m_szBloodBk": "bar_back", "m_szBloodRed": "bar_fill", "m_nBloodBkWidth": 108, "m_nBloodBkHeight": 18,
-    "m_nBloodWidth": 96, "m_nBloodHeight": 8,
+    "m_nBloodWidth": 96, "m_nBloodHeight": 8, "m_fTitleOffsetY": 1.25,
     "MonsterTitle": [{"Style": "Outline", "OffsetX": 1, "OffsetY": 1, "Height": 16}]}]})";
 
 void WriteText(const std::filesystem::path& path, std::string_view text) {
@@ -121,6 +138,7 @@ public:
         HudSetting& settings = HudSetting::Instance();
         StepUntil([&] { return settings.TitleSets[0] != nullptr; });
         MakeUnits();
+        MoveUnits();
     }
 
     ~Battle() {
@@ -134,9 +152,45 @@ public:
     }
 
     void MoveUnits() {
-        const float t = static_cast<float>(Time::time());
-        for (std::size_t i = 0; i < m_units.size(); ++i)
-            m_units[i]->localPosition.x = m_places[i].x + 0.2f * std::sin(t * 3 + static_cast<float>(i));
+        m_movedAt = static_cast<float>(Time::time());
+        // Units that stay put are titles that never follow them, as far as the check can tell.
+        if (Bench::Breaks("titles-still")) return;
+        for (std::size_t i = 0; i < m_units.size(); ++i) m_units[i]->localPosition.x = Place(i).x;
+    }
+
+    /// Where unit i stands after the last move, as this bench moves it.
+    Vector3 Place(std::size_t i) const {
+        const Vector3 at = m_places[i];
+        return {at.x + 0.2f * std::sin(m_movedAt * 3 + static_cast<float>(i)), at.y, at.z};
+    }
+
+    /// Where unit i's title is anchored after the last move.
+    Vector3 Anchor(std::size_t i) const { return Place(i) + Vector3(0, kTitleRaise, 0); }
+
+    std::size_t Units() const { return m_units.size(); }
+    HUDTitleInfo& TitleOf(std::size_t i) const {
+        return *HUDTitleInfo::HUDTitleRender::Instance().GetTitle(m_titleIds[i]);
+    }
+
+    /// The quads that the battle shows: its titles', counted from the names given them, and the live numbers'.
+    int ShownQuads() const {
+        int quads = 0;
+        for (const std::string& name : m_names) {
+            const auto spaces = std::count(name.begin(), name.end(), ' ');
+            quads += kBarQuads + kQuadsPerCharacter * static_cast<int>(std::ssize(name) - spaces);
+        }
+        for (const HUDNumberEntry* entry = HUDNumberRender::Instance().m_ValidList; entry; entry = entry->m_pNext)
+            quads += entry->m_aSprite.size;
+        return quads;
+    }
+
+    /// Hides every other title, which takes its quads out of the meshes and leaves them with the title.
+    void HideHalf() {
+        if (m_hidden > 0) return;
+        for (std::size_t i = 0; i < m_units.size(); i += 2) {
+            TitleOf(i).ShowTitle(false);
+            m_hidden += static_cast<int>(TitleOf(i).m_aSprite.size);
+        }
     }
 
     /// Keeps two numbers a unit on screen, adding as many as expired. They come over the first second, a sixtieth
@@ -154,7 +208,6 @@ public:
 
     void HideNumbers() { HUDNumberRender::Instance().CleanCurrentNumber(); }
 
-    static int LiveQuads() { return HUDVertex::s_nVertexID() - HUDVertex::s_nInvalidCount(); }
     static const RenderStats& Stats() { return RenderDevice::Current().lastFrame(); }
 
 private:
@@ -189,12 +242,14 @@ private:
             unit->transform()->localPosition = at;
             m_units.push_back(unit->transform());
             m_places.push_back(at);
-            HUDTitleInfo& title = *titles.GetTitle(titles.RegisterTitle(unit->transform(), 0, false));
+            m_titleIds.push_back(titles.RegisterTitle(unit->transform(), 0, false));
+            m_names.push_back("Ogre " + std::to_string(100 + i % 900));
+            HUDTitleInfo& title = *titles.GetTitle(m_titleIds.back());
             title.BeginTitle();
             title.PushBlood(HUDBloodType::Blood_Red, 0.7f);
             title.EndTitle();
             title.BeginTitle();
-            title.PushTitle("Ogre " + std::to_string(100 + i % 900), HUDTilteType::MonsterName, 0);
+            title.PushTitle(m_names.back(), HUDTilteType::MonsterName, 0);
             title.EndTitle();
         }
     }
@@ -205,6 +260,10 @@ private:
     Ref<HUDAsset> m_hud = Make<HUDAsset>();
     std::vector<Ref<Transform>> m_units;
     std::vector<Vector3> m_places;
+    std::vector<int> m_titleIds;
+    std::vector<std::string> m_names;
+    float m_movedAt = 0;
+    int m_hidden = 0;
     int m_next = 0;
 };
 
@@ -216,6 +275,8 @@ Battle& TheBattle(int titles = kTitles) {
         battle.reset();
         battle.emplace(titles);
         size = titles;
+        // The titles hidden on our side are left out of the peer's quads too.
+        if (Bench::Breaks("titles-halved")) battle->HideHalf();
         // At exit the battle must end before the engine's statics that its making made, which are destroyed in the
         // reverse order of their making, and so after a handler registered later than they were made.
         static const int ending = std::atexit([] { battle.reset(); });
@@ -247,7 +308,7 @@ Vector2 CornerOffset(const HUDVertex& v, Vector2 corner) {
     return (corner + v.Offset) * scale + v.Move;
 }
 
-/// The first way in which a mesh set's engine meshes differ from its quads, or nothing; counts its drawn meshes.
+/// The first way in which a mesh set's engine meshes differ from its quads, or nothing; counts its meshes with quads.
 std::string CheckMeshes(const HUDRender& set, int& drawn) {
     for (const HUDMesh* mesh : set.m_ValidList) {
         const int quads = mesh->SpriteNumb();
@@ -273,20 +334,109 @@ std::string CheckMeshes(const HUDRender& set, int& drawn) {
     return {};
 }
 
-/// Checks the HUD's last frame: the meshes as the quads say, one draw a mesh with quads, and no allocation.
-void CheckOurFrame(benchmark::State& state, long allocations) {
+/// The first shown title whose quads do not stand where the bench moved its unit in the last frame, or nothing.
+std::string CheckTitlesFollow(const Battle& battle) {
+    for (std::size_t i = 0; i < battle.Units(); ++i) {
+        const Vector3 anchor = battle.Anchor(i);
+        const HUDTitleInfo& title = battle.TitleOf(i);
+        if (title.m_bNeedHide) continue;
+        for (const HUDVertex* v : title.m_aSprite) {
+            if (!v->hudMesh || !v->hudMesh->m_Mesh) return fmt::format("title {} has a quad in no mesh", i);
+            const auto positions = v->hudMesh->m_Mesh->positions();
+            const std::size_t at = 4 * static_cast<std::size_t>(v->m_hudVertexIndex);
+            if (at + 4 > positions.size()) return fmt::format("title {} has a quad out of its mesh", i);
+            for (std::size_t k = at; k < at + 4; ++k) {
+                if (glm::distance(positions[k], anchor) > kFollowed)
+                    return fmt::format("title {} stands {:.3g} away from its unit", i,
+                                       glm::distance(positions[k], anchor));
+            }
+        }
+    }
+    return {};
+}
+
+std::uint64_t Digest(std::span<const std::byte> bytes) {
+    std::uint64_t digest = 14695981039346656037ULL;
+    for (const std::byte b : bytes) digest = (digest ^ std::to_integer<std::uint64_t>(b)) * 1099511628211ULL;
+    return digest;
+}
+
+template <class Value>
+Value ValueAt(std::span<const std::byte> bytes, std::size_t index) {
+    Value value;
+    std::memcpy(&value, bytes.data() + index * sizeof(Value), sizeof(Value));
+    return value;
+}
+
+/// Whether the triangle of these vertices' screen offsets has an area.
+bool Covers(std::span<const std::byte> offsets, std::int32_t a, std::int32_t b, std::int32_t c) {
+    const auto at = [&](std::int32_t index) {
+        const auto i = 2 * static_cast<std::size_t>(index);
+        return Vector2(ValueAt<float>(offsets, i), ValueAt<float>(offsets, i + 1));
+    };
+    const Vector2 ab = at(b) - at(a), ac = at(c) - at(a);
+    return std::abs(ab.x * ac.y - ab.y * ac.x) > 1e-6f;
+}
+
+/// Checks the draw commands of the HUD's command buffers against the device: it holds, byte for byte, what each
+/// drawn mesh holds. Counts the commands and the quads that they cover with an area on screen.
+std::string CheckDeviceCopies(int& commands, int& covered) {
+    const RenderDevice& device = RenderDevice::Current();
+    const CommandBuffer* titles = HUDTitleInfo::HUDTitleRender::Instance().GetCmdBuffer();
+    const CommandBuffer* numbers = &HUDNumberRender::Instance().GetCmdBuffer();
+    for (const CommandBuffer* buffer : {titles, numbers}) {
+        if (!buffer) continue;
+        for (const CommandBuffer::Command& command : buffer->commands()) {
+            const Mesh& mesh = *command.mesh;
+            if (!mesh.drawable()) continue;
+            ++commands;
+            const auto held = device.HeldBytes(mesh);
+            if (held.size() != 5) return "the device holds no copy of a drawn mesh";
+            const std::span<const std::byte> own[] = {std::as_bytes(mesh.positions()), std::as_bytes(mesh.uv()),
+                                                      std::as_bytes(mesh.uv2()), std::as_bytes(mesh.colors()),
+                                                      std::as_bytes(mesh.indices())};
+            for (std::size_t channel = 0; channel < 5; ++channel) {
+                if (held[channel].size() != own[channel].size() || Digest(held[channel]) != Digest(own[channel]))
+                    return fmt::format("the device's copy of a mesh differs from it in channel {}", channel);
+            }
+            const auto indices = held[4];
+            for (std::size_t at = 0; at + 6 <= indices.size() / sizeof(std::int32_t); at += 6) {
+                const auto index = [&](std::size_t k) { return ValueAt<std::int32_t>(indices, at + k); };
+                if (Covers(held[2], index(0), index(1), index(2)) || Covers(held[2], index(3), index(4), index(5)))
+                    ++covered;
+            }
+        }
+    }
+    return {};
+}
+
+/// Checks the HUD's last frame (see the top of the file).
+void CheckOurFrame(benchmark::State& state, const Battle& battle, long allocations) {
     auto& titles = HUDTitleInfo::HUDTitleRender::Instance();
+    // A mesh that the device has taken, changed after it: what a skipped copy leaves behind.
+    if (Bench::Breaks("copy-skipped") && titles.m_DynamicBatcher.m_MeshRender.m_ValidList.size > 0) {
+        if (const Ref<Mesh>& mesh = titles.m_DynamicBatcher.m_MeshRender.m_ValidList[0]->m_Mesh)
+            mesh->EditUv2()[0].x += 1;
+    }
+    std::string fault = CheckTitlesFollow(battle);
+    int commands = 0, covered = 0;
+    if (fault.empty()) fault = CheckDeviceCopies(commands, covered);
+    const int shown = battle.ShownQuads();
+    if (fault.empty() && covered != shown)
+        fault = fmt::format("the draws cover {} quads of the {} that the battle shows", covered, shown);
+    // The titles that moved only in the meshes bring their quads up, which the meshes are checked against.
+    for (std::size_t i = 0; i < battle.Units(); ++i) battle.TitleOf(i).CatchUpQuads();
     int drawn = 0;
-    std::string fault;
     for (const HUDRender* set : {&titles.m_DynamicBatcher.m_MeshRender, &titles.m_StaticBatcher.m_MeshRender,
                                  &HUDNumberRender::Instance().m_MeshRender}) {
         if (fault.empty()) fault = CheckMeshes(*set, drawn);
     }
-    if (fault.empty() && Battle::Stats().drawCalls != drawn)
-        fault = fmt::format("{} draws for {} meshes with quads", Battle::Stats().drawCalls, drawn);
+    if (fault.empty() && (Battle::Stats().drawCalls != drawn || commands != drawn))
+        fault = fmt::format("{} draws and {} commands for {} meshes with quads", Battle::Stats().drawCalls, commands,
+                            drawn);
     const double perFrame = static_cast<double>(allocations) / static_cast<double>(state.iterations());
     if (fault.empty() && allocations > 0) fault = fmt::format("a warm frame allocated, {:.3g} times a frame", perFrame);
-    state.counters["quads"] = Battle::LiveQuads();
+    state.counters["quads"] = covered;
     state.counters["draws"] = Battle::Stats().drawCalls;
     state.counters["uploadMiB"] = static_cast<double>(Battle::Stats().uploadedBytes) / (1 << 20);
     state.counters["allocsPerFrame"] = perFrame;
@@ -295,34 +445,32 @@ void CheckOurFrame(benchmark::State& state, long allocations) {
 
 /// Runs the timed frames, counting their allocations, and checks the last.
 template <class Step>
-void TimeOurFrames(benchmark::State& state, Step&& step) {
+void TimeOurFrames(benchmark::State& state, const Battle& battle, Step&& step) {
     long allocations = 0;
     {
         const Testing::AllocationCounter counter;
         for (auto _ : state) step();
         allocations = counter.count();
     }
-    CheckOurFrame(state, allocations);
+    CheckOurFrame(state, battle, allocations);
 }
 
 void MovingOurs(benchmark::State& state) {
     Battle& battle = TheBattle();
     WarmMoving(battle);
-    TimeOurFrames(state, [&] { MoveAndFrame(battle); });
+    TimeOurFrames(state, battle, [&] { MoveAndFrame(battle); });
 }
 
 void RestingOurs(benchmark::State& state) {
     Battle& battle = TheBattle();
     WarmResting(battle);
-    TimeOurFrames(state, [&] { battle.Frame(); });
+    TimeOurFrames(state, battle, [&] { battle.Frame(); });
     if (Battle::Stats().uploads != 0 && !state.error_occurred()) state.SkipWithError("a frame at rest uploaded");
     state.counters["uploads"] = Battle::Stats().uploads;
 }
 
-/// The first quad whose indices do not pick its own four vertices, or nothing.
+/// The first quad whose indices do not pick its own four vertices, or nothing; the commands must cover every quad.
 std::string CheckPeer(const ImDrawList& list, int quads) {
-    if (list.VtxBuffer.Size != 4 * quads || list.IdxBuffer.Size != 6 * quads)
-        return fmt::format("{} vertices and {} indices for {} quads", list.VtxBuffer.Size, list.IdxBuffer.Size, quads);
     int covered = 0;
     for (const ImDrawCmd& command : list.CmdBuffer) {
         if (command.IdxOffset != static_cast<unsigned>(covered)) return "the commands leave out indices";
@@ -332,7 +480,9 @@ std::string CheckPeer(const ImDrawList& list, int quads) {
         }
         covered += static_cast<int>(command.ElemCount);
     }
-    return covered == list.IdxBuffer.Size ? std::string() : "the commands leave out indices";
+    if (covered != list.IdxBuffer.Size) return "the commands leave out indices";
+    if (covered != 6 * quads) return fmt::format("the commands cover {} quads of {}", covered / 6, quads);
+    return {};
 }
 
 /// As many images as the HUD had quads, each with its own place, and the buffers copied out.
@@ -344,13 +494,15 @@ void Peer(benchmark::State& state, int quads) {
     std::vector<ImDrawVert> vertices;
     std::vector<ImDrawIdx> indices;
     auto* texture = reinterpret_cast<ImTextureID>(std::uintptr_t{1});
+    // The peer's half of the titles left out: every other image of a title.
+    const int drawn = Bench::Breaks("titles-halved") ? quads / 2 : quads;
     int frame = 0;
     for (auto _ : state) {
         list._ResetForNewFrame();
         list.PushClipRectFullScreen();
         list.PushTextureID(texture);
         const float wobble = static_cast<float>(frame++ % 7);
-        for (int i = 0; i < quads; ++i) {
+        for (int i = 0; i < drawn; ++i) {
             const ImVec2 at(static_cast<float>(i % 1280) + wobble, static_cast<float>(i / 1280 % 720));
             list.AddImage(texture, at, ImVec2(at.x + 16, at.y + 24), ImVec2(0, 0), ImVec2(0.0625f, 0.375f),
                           IM_COL32(255, 255, 255, 200));
@@ -362,7 +514,7 @@ void Peer(benchmark::State& state, int quads) {
     }
     int draws = 0;
     for (const ImDrawCmd& command : list.CmdBuffer) draws += command.ElemCount > 0 ? 1 : 0;
-    state.counters["quads"] = quads;
+    state.counters["quads"] = static_cast<double>(list.IdxBuffer.Size / 6);
     state.counters["draws"] = draws;
     if (const std::string fault = CheckPeer(list, quads); !fault.empty()) state.SkipWithError(fault.c_str());
 }
@@ -370,30 +522,29 @@ void Peer(benchmark::State& state, int quads) {
 void MovingPeer(benchmark::State& state) {
     Battle& battle = TheBattle();
     WarmMoving(battle);
-    Peer(state, Battle::LiveQuads());
+    Peer(state, battle.ShownQuads());
 }
 
 void RestingPeer(benchmark::State& state) {
     Battle& battle = TheBattle();
     WarmResting(battle);
-    Peer(state, Battle::LiveQuads());
+    Peer(state, battle.ShownQuads());
 }
 
 void TenfoldOurs(benchmark::State& state) {
     Battle& battle = TheBattle();
     WarmMoving(battle);
-    TimeOurFrames(state, [&] { MoveAndFrame(battle); });
+    TimeOurFrames(state, battle, [&] { MoveAndFrame(battle); });
 }
 
 void TenfoldPeer(benchmark::State& state) {
-    constexpr int kFrames = 16;
+    constexpr int kFrames = 10;
     Battle& battle = TheBattle(kTitles / 10);
     WarmMoving(battle);
-    TimeOurFrames(state, [&] {
+    TimeOurFrames(state, battle, [&] {
         for (int frame = 0; frame < kFrames; ++frame) MoveAndFrame(battle);
     });
     state.counters["allocsPerFrame"] /= kFrames;
-    state.counters["plain"] = 10.0 / kFrames;
 }
 
 }  // namespace

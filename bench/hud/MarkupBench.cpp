@@ -1,8 +1,12 @@
 // The markup parser on long texts. "markup_nested" sets a text of unfinished markup against plain text of the same
 // length; "markup_scaling" sets four times that text against four parses of it, so a ratio near 1 shows linear time.
 //
-// Outside the timed part each side checks its last parse: plain text shows every character, and the unfinished
-// markup, made of one piece over and over, shows what its pieces show when each is parsed alone.
+// Outside the timed part each side checks its last parse against what the writer of its text knows it wrote: the
+// units, a character each or a line break, and the characters collected for the font. No markup in the text is ever
+// finished, since no "]" comes, so each opening shows as characters, less what the parser drops of it.
+//
+// QEL_BENCH_BREAK=markup-sevens (support/Breaks.h) leaves out every "7" of what the parse shows, as a parser that
+// dropped them would, to show the check failing.
 
 #include <string>
 
@@ -11,88 +15,133 @@
 
 #include "hud/text/HUDTextParse.h"
 #include "platform/base/Text.h"
+#include "support/Breaks.h"
 
 namespace {
 
 constexpr std::size_t kLength = 64 * 1024;
 
-// Every opening starts a search for its end that finds none, since no "]" comes; icon names are left out, as they need
-// an engine.
-constexpr std::string_view kPiece = "[7#[FF0000a[6#1;2[4#3;[8#4-[1#12";
-
-std::string Repeated(std::string_view piece, std::size_t length) {
+/// A text and what it shows parsed: a character a unit, and "\n" for a line break.
+struct Written {
     std::string text;
-    while (text.size() < length) text += piece;
-    text.resize(length);
-    return text;
-}
-
-const std::string& Nested(std::size_t length) {
-    static const std::string text = Repeated(kPiece, 4 * kLength);
-    static const std::string shorter = text.substr(0, kLength);
-    return length == kLength ? shorter : text;
-}
-
-const std::string& Plain() {
-    static const std::string text = Repeated("plain text, ", kLength);
-    return text;
-}
-
-/// What the last parse shows, a unit a character: its character, or a mark for a unit of another kind.
-std::u16string Shown() {
-    const HUDTextParse& parser = HUDTextParse::Instance();
     std::u16string shown;
+
+    void Add(const std::string& written, const std::string& shows) {
+        text += written;
+        shown += Platform::ToUtf16(shows);
+    }
+};
+
+/// The k-th opening: every kind of markup that starts and never finishes, each with numbers of its own, so that
+/// every digit shows somewhere. Icon names are left out, as they need an engine.
+void AddOpening(Written& out, int k) {
+    const std::string n = std::to_string(k * 7919 % 1000);
+    switch (k % 10) {
+        case 0: return out.Add("[7#", "[#");  // A link: the code is dropped.
+        case 1: {
+            const std::string hex = fmt::format("[{:06X}a", (static_cast<unsigned>(k) * 2654435761U) & 0xFFFFFFU);
+            return out.Add(hex, hex);  // A colour without its "]": all of it shows.
+        }
+        case 2: return out.Add("[6#" + n + ";" + std::to_string(k % 97), "[#" + n + ";" + std::to_string(k % 97));
+        case 3: return out.Add("[4#" + n + ";", "[#" + n + ";");
+        case 4: return out.Add("[8#" + n + "-", "[#" + n + "-");
+        case 5: return out.Add("[1#" + n, "[#" + n);
+        case 6: return out.Add("[-", "[-");
+        case 7: return out.Add("[9#" + n, "9#" + n);  // The "[" alone goes.
+        case 8: return out.Add("\\n" + n, "\n" + n);
+        default: return out.Add("[3#\\\\", "[#\\");  // An unknown code, and a pair of backslashes as one.
+    }
+}
+
+/// Openings until the next would pass the length, then plain characters up to it.
+Written Nested(std::size_t length) {
+    Written out;
+    for (int k = 0;; ++k) {
+        Written next;
+        AddOpening(next, k);
+        if (out.text.size() + next.text.size() > length) break;
+        out.Add(next.text, Platform::ToUtf8(next.shown));
+    }
+    const std::string rest(length - out.text.size(), 'x');
+    out.Add(rest, rest);
+    return out;
+}
+
+const Written& NestedText(std::size_t length) {
+    static const Written text = Nested(kLength);
+    static const Written longer = Nested(4 * kLength);
+    return length == kLength ? text : longer;
+}
+
+const Written& Plain() {
+    static const Written text = [] {
+        Written out;
+        while (out.text.size() < kLength) out.Add("plain text 0123456789, ", "plain text 0123456789, ");
+        out.text.resize(kLength);
+        out.shown.resize(kLength);
+        return out;
+    }();
+    return text;
+}
+
+/// The first way in which the last parse differs from what was written, or nothing.
+std::string Compare(const Written& written) {
+    const HUDTextParse& parser = HUDTextParse::Instance();
+    const bool sevens = Bench::Breaks("markup-sevens");
+    std::u16string shown;
+    bool coloured = false;
     for (int i = 0; i < parser.m_SpriteCount; ++i) {
         const HUDCharInfo& unit = parser.m_Sprites[static_cast<std::size_t>(i)];
-        shown += unit.CharType == UIFontUnitType::UnitType_Char ? unit.ch : u'\uFFFC';
+        if (sevens && unit.ch == u'7') continue;
+        if (unit.CharType == UIFontUnitType::UnitType_Char) {
+            shown += unit.ch;
+        } else {
+            shown += unit.CharType == UIFontUnitType::UnitType_Enter ? u'\n' : u'\uFFFC';
+        }
+        coloured = coloured || unit.bCustomColor;
     }
-    return shown;
+    if (shown != written.shown) {
+        std::size_t at = 0;
+        while (at < shown.size() && at < written.shown.size() && shown[at] == written.shown[at]) ++at;
+        return fmt::format("the parse shows {} units, not {}, and differs from unit {} on", shown.size(),
+                           written.shown.size(), at);
+    }
+    if (coloured) return "the parse coloured a unit, though no colour was ever finished";
+    // A parse that met markup collects the characters for the font; one that met none keeps its text.
+    std::u16string characters;
+    for (const char16_t c : written.shown) {
+        if (c != u'\n') characters += c;
+    }
+    if (written.text.find('[') == std::string::npos) characters = Platform::ToUtf16(written.text);
+    std::u16string collected = parser.m_szText;
+    if (sevens) std::erase(collected, u'7');
+    if (collected != characters) return "the parse collected other characters for the font";
+    return {};
 }
 
-/// What the text shows when each of its pieces is parsed alone.
-std::u16string ShownPieceByPiece(const std::string& text) {
-    std::u16string shown;
-    for (std::size_t at = 0; at < text.size(); at += kPiece.size()) {
-        HUDTextParse::Instance().ParseText(std::string_view(text).substr(at, kPiece.size()));
-        shown += Shown();
-    }
-    return shown;
-}
-
-void Parse(benchmark::State& state, const std::string& text, int times) {
+void Parse(benchmark::State& state, const Written& written, int times) {
     HUDTextParse& parser = HUDTextParse::Instance();
     for (auto _ : state) {
-        for (int i = 0; i < times; ++i) parser.ParseText(text);
+        for (int i = 0; i < times; ++i) parser.ParseText(written.text);
         benchmark::DoNotOptimize(parser.m_SpriteCount);
     }
-}
-
-void Check(benchmark::State& state, const std::u16string& shown, const std::u16string& expected) {
-    if (shown != expected)
-        state.SkipWithError(fmt::format("the parse shows {} units, not {}", shown.size(), expected.size()).c_str());
-}
-
-void ParseNested(benchmark::State& state, const std::string& text, int times) {
-    Parse(state, text, times);
-    const std::u16string shown = Shown();
-    Check(state, shown, ShownPieceByPiece(text));
+    if (const std::string fault = Compare(written); !fault.empty()) state.SkipWithError(fault.c_str());
 }
 
 void NestedOurs(benchmark::State& state) {
-    ParseNested(state, Nested(kLength), 1);
+    Parse(state, NestedText(kLength), 1);
 }
 
 void NestedPeer(benchmark::State& state) {
     Parse(state, Plain(), 1);
-    Check(state, Shown(), Platform::ToUtf16(Plain()));
 }
 
 void ScalingOurs(benchmark::State& state) {
-    ParseNested(state, Nested(4 * kLength), 1);
+    Parse(state, NestedText(4 * kLength), 1);
 }
 
 void ScalingPeer(benchmark::State& state) {
-    ParseNested(state, Nested(kLength), 4);
+    Parse(state, NestedText(kLength), 4);
 }
 
 BENCHMARK(NestedOurs)->Name("markup_nested/ours");

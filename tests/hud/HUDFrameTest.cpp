@@ -49,6 +49,36 @@ protected:
         }
     }
 
+    /// Every shown title stands where its unit is, and each of its quads stands in its mesh at the title's anchor,
+    /// its corners as the quad's shape and the title's scale make them, with the quad's own texture coordinates and
+    /// colours.
+    static void ExpectTitlesInPlace(int frame) {
+        const Vector2 screen(*HUDMesh::s_fCameraScaleX, *HUDMesh::s_fCameraScaleY);
+        for (const auto& [id, title] : HUDTitleInfo::HUDTitleRender::Instance().m_HudTitles) {
+            if (title->m_bNeedHide || !title->m_tf) continue;
+            const Vector3 unit = title->m_tf->position() + Vector3(0, HudSetting::Instance().m_fTitleOffsetY, 0);
+            ASSERT_LE(glm::distance(title->m_vPos, unit), 0.004f) << "title " << id << " in frame " << frame;
+            for (const HUDVertex* v : title->m_aSprite) {
+                ASSERT_TRUE(v->hudMesh && v->hudMesh->m_Mesh) << "title " << id << " in frame " << frame;
+                const auto positions = v->hudMesh->m_Mesh->positions();
+                const auto offsets = v->hudMesh->m_Mesh->uv2();
+                const std::size_t at = 4 * static_cast<std::size_t>(v->m_hudVertexIndex);
+                ASSERT_EQ(v->hudMesh->m_SpriteVertex[v->m_hudVertexIndex], v);
+                const Vector2 corners[] = {v->vecRU, v->vecRD, v->vecLD, v->vecLU};
+                const Vector2 uvs[] = {v->uvRU, v->uvRD, v->uvLD, v->uvLU};
+                const Color32 colours[] = {v->clrRD, v->clrRU, v->clrLU, v->clrLD};
+                for (std::size_t k = 0; k < 4; ++k) {
+                    ASSERT_EQ(positions[at + k], title->m_vPos) << "title " << id << " in frame " << frame;
+                    ASSERT_EQ(v->hudMesh->m_Mesh->uv()[at + k], uvs[k]) << "title " << id << " in frame " << frame;
+                    ASSERT_EQ(v->hudMesh->m_Mesh->colors()[at + k], colours[k]) << "title " << id;
+                    const Vector2 corner = (corners[k] + v->Offset) * screen * title->m_fScale + v->Move;
+                    ASSERT_LE(glm::distance(offsets[at + k], corner), 1e-3f)
+                        << "title " << id << ", corner " << k << " in frame " << frame;
+                }
+            }
+        }
+    }
+
     static std::size_t TitleDraws() {
         return HUDTitleInfo::HUDTitleRender::Instance().GetCmdBuffer()->commands().size();
     }
@@ -105,6 +135,25 @@ TEST_F(HUDFrameTest, AWarmFrameOfALargeBattleAllocatesNothing) {
     EXPECT_GT(numberQuads, highBefore + 50) << "the numbers' quads reached new highs while allocations were counted";
     EXPECT_GE(liveQuads, 50000) << "the battle has the benchmark's size";
     EXPECT_EQ(HUDVertex::s_nVertexID(), liveQuads) << "the expired numbers' quads are used again";
+}
+
+// Moving titles write their quads' corners straight into the meshes, and the quads catch up only before a mesh is
+// filled from them again; whatever else changes in between, the meshes hold every quad where its title stands.
+TEST_F(HUDFrameTest, MovedTitlesStandInTheMeshesWhereTheirUnitsAreWhateverElseChanges) {
+    AddUnits(54);
+    auto& titles = HUDTitleInfo::HUDTitleRender::Instance();
+    for (int f = 0; f < 200; ++f) {
+        HUDTitleInfo* hidden = titles.GetTitle(2 + f / 10 * 7 % 50);
+        HUDTitleInfo* other = titles.GetTitle(3 + f * 11 % 50);
+        if (hidden && f % 10 == 3) hidden->ShowTitle(false);
+        if (hidden && f % 10 == 6) hidden->ShowTitle(true);
+        if (other && f % 15 == 5) other->SetBloodPos(0.1f + 0.05f * static_cast<float>(f % 15));
+        if (other && f % 40 == 35) other->ShowMeridianNumber(f);
+        if (f % 50 == 20) AddUnits(3);
+        if (f == 120) titles.ReleaseTitle(30);
+        BattleFrame();
+        ExpectTitlesInPlace(f);
+    }
 }
 
 TEST_F(HUDFrameTest, DrawsFollowTheAtlasesNotTheTitles) {

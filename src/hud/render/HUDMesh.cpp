@@ -1,5 +1,6 @@
 #include "hud/render/HUDMesh.h"
 
+#include <algorithm>
 #include <array>
 #include <bitset>
 
@@ -229,19 +230,48 @@ void HUDVertex::SlicedFill(int nWidth, int nHeight, float fOffsetX, float fOffse
 
 namespace {
 
+/// The four corners of a quad at one anchor. The floats are laid out first and then stored in order, which the
+/// compiler joins into three wide stores rather than twelve narrow ones.
+inline void PlaceAnchor(Vector3 anchor, Vector3* positions) {
+    const float block[12] = {anchor.x, anchor.y, anchor.z, anchor.x, anchor.y, anchor.z,
+                             anchor.x, anchor.y, anchor.z, anchor.x, anchor.y, anchor.z};
+    for (std::size_t k = 0; k < 4; ++k) {
+        positions[k].x = block[3 * k];
+        positions[k].y = block[3 * k + 1];
+        positions[k].z = block[3 * k + 2];
+    }
+}
+
+/// The offsets of a quad's four corners (ru, rd, ld, lu, each before scaling and with the quad's Offset added) at a
+/// scale, its move added. Everything is read before anything is written, as the compiler cannot know that the stores
+/// leave the corners alone.
+inline void PlaceCorners(const Vector2 (&corners)[4], Vector2 scale, Vector2 move, Vector2* offsets) {
+    float out[8];
+    for (std::size_t k = 0; k < 4; ++k) {
+        out[2 * k] = corners[k].x * scale.x + move.x;
+        out[2 * k + 1] = corners[k].y * scale.y + move.y;
+    }
+    for (std::size_t k = 0; k < 4; ++k) {
+        offsets[k].x = out[2 * k];
+        offsets[k].y = out[2 * k + 1];
+    }
+}
+
 /// The four corners of a quad at its anchor, with their offsets on screen, written at the given places.
 inline void PlaceQuad(const HUDVertex& v, Vector2 screenScale, Vector3* positions, Vector2* offsets) {
     // Everything is read before anything is written, since the compiler cannot know that the stores leave the quad
     // alone and would otherwise read it again after each.
-    const Vector2 scale = screenScale * v.Scale, offset = v.Offset, move = v.Move;
-    const Vector2 ru = (v.vecRU + offset) * scale + move, rd = (v.vecRD + offset) * scale + move;
-    const Vector2 ld = (v.vecLD + offset) * scale + move, lu = (v.vecLU + offset) * scale + move;
+    const Vector2 offset = v.Offset;
+    const Vector2 corners[4] = {v.vecRU + offset, v.vecRD + offset, v.vecLD + offset, v.vecLU + offset};
+    const Vector2 scale = screenScale * v.Scale, move = v.Move;
     const Vector3 anchor = v.WorldPos;
-    offsets[0] = ru;
-    offsets[1] = rd;
-    offsets[2] = ld;
-    offsets[3] = lu;
-    positions[0] = positions[1] = positions[2] = positions[3] = anchor;
+    PlaceCorners(corners, scale, move, offsets);
+    PlaceAnchor(anchor, positions);
+}
+
+HUDMesh::QuadShape ShapeOf(const HUDVertex& v) {
+    const Vector2 offset = v.Offset;
+    return {{v.vecRU + offset, v.vecRD + offset, v.vecLD + offset, v.vecLU + offset}, v.Move};
 }
 
 /// The unused tail of a buffer as copies of the last vertex in use, so that its quads collapse into one point.
@@ -348,6 +378,38 @@ void HUDMesh::PushHUDVertex(HUDVertex* v) {
     if (!m_bQueryTexture) QueryTexture();
 }
 
+void HUDMesh::PushFilledHUDVertex(HUDVertex* v) {
+    const int slot = m_SpriteVertex.size;
+    if (m_nFilledAtPush != slot) return PushHUDVertex(v);
+    mDirty = true;
+    mMovedOnly = false;
+    m_bNewLayout = true;
+    v->m_hudVertexIndex = slot;
+    m_SpriteVertex.Add(v);
+    if (!m_bQueryTexture) QueryTexture();
+    const std::size_t at = 4 * static_cast<std::size_t>(slot), need = at + 4;
+    const auto room = [](auto& buffer, std::size_t size) {
+        if (buffer.size() >= size) return;
+        ReserveGrowing(buffer, size);
+        buffer.resize(size);
+    };
+    room(mVerts.buffer, need);
+    room(mOffset.buffer, need);
+    room(mUvs.buffer, need);
+    room(mCols.buffer, need);
+    PlaceQuad(*v, {*s_fCameraScaleX, *s_fCameraScaleY}, &mVerts.buffer[at], &mOffset.buffer[at]);
+    const Vector2 uvs[4] = {v->uvRU, v->uvRD, v->uvLD, v->uvLU};
+    std::copy(std::begin(uvs), std::end(uvs), mUvs.buffer.begin() + static_cast<std::ptrdiff_t>(at));
+    const Color32 colours[4] = {v->clrRD, v->clrRU, v->clrLU, v->clrLD};
+    std::copy(std::begin(colours), std::end(colours), mCols.buffer.begin() + static_cast<std::ptrdiff_t>(at));
+    if (KeepsShapes()) {
+        // Slots past the quads hold nothing that is read.
+        room(m_Shapes, static_cast<std::size_t>(slot) + 1);
+        m_Shapes[static_cast<std::size_t>(slot)] = ShapeOf(*v);
+    }
+    ++m_nFilledAtPush;
+}
+
 void HUDMesh::EraseHUDVertex(HUDVertex* v) {
     int slot = v->m_hudVertexIndex;
     const auto holds = [&](int index) { return m_SpriteVertex[index] && m_SpriteVertex[index]->ID() == v->ID(); };
@@ -370,6 +432,7 @@ void HUDMesh::FastClearVertex() {
     VertexDirty();
     mHaveNullVertex = false;
     m_SpriteVertex.Clear();
+    m_nFilledAtPush = 0;
 }
 
 void HUDMesh::Release() {
@@ -450,19 +513,69 @@ void HUDMesh::QuadMoved(const HUDVertex& v) {
     if (slot == m_SpriteVertex.size - 1) mLastMoved = true;
 }
 
+std::uint64_t HUDMesh::NextLayout() {
+    static RunLocal<std::uint64_t> s_layouts;
+    return ++*s_layouts;
+}
+
+bool HUDMesh::CanMoveRun(int first, int count) const {
+    return (!mDirty || mMovedOnly) && m_Mesh && m_Mesh->vertexCount() == m_nCapacity &&
+           4 * m_SpriteVertex.size <= m_nCapacity && first >= 0 && count >= 0 && first + count <= m_SpriteVertex.size;
+}
+
+void HUDMesh::TakeShapes() {
+    if (m_nShapeLayout == Layout()) return;
+    const int quads = m_SpriteVertex.size;
+    ReserveGrowing(m_Shapes, static_cast<std::size_t>(quads));
+    m_Shapes.resize(static_cast<std::size_t>(quads));
+    for (int i = 0; i < quads; ++i) m_Shapes[static_cast<std::size_t>(i)] = ShapeOf(*m_SpriteVertex[i]);
+    m_nShapeLayout = Layout();
+}
+
+void HUDMesh::MoveRun(int first, int count, Vector3 anchor, float scale) {
+    TakeShapes();
+    mDirty = mMovedOnly = true;
+    if (first + count == m_SpriteVertex.size) mLastMoved = true;
+    const Vector2 s = Vector2(*s_fCameraScaleX, *s_fCameraScaleY) * scale;
+    const std::size_t at = 4 * static_cast<std::size_t>(first);
+    Vector3* positions = m_Mesh->EditPositions().data() + at;
+    Vector2* offsets = m_Mesh->EditUv2().data() + at;
+    const QuadShape* shape = m_Shapes.data() + first;
+    for (int i = 0; i < count; ++i, ++shape, positions += 4, offsets += 4) {
+        PlaceCorners(shape->corners, s, shape->move, offsets);
+        PlaceAnchor(anchor, positions);
+    }
+}
+
 void HUDMesh::FillVertex() {
     const int quads = m_SpriteVertex.size;
+    // Pushes that wrote every quad have left the buffers filled; making room keeps what they hold.
+    const bool filled = m_nFilledAtPush == quads;
+    m_nFilledAtPush = quads == 0 ? 0 : -1;
     PrepareWrite(4 * quads);
+    m_bNewLayout = true;
+    if (filled) {
+        mVerts.size = mOffset.size = mUvs.size = mCols.size = 4 * quads;
+        if (KeepsShapes()) m_nShapeLayout = Layout();
+        return;
+    }
     // Straight into the buffers, which PrepareWrite has made large enough.
     Vector3* positions = mVerts.buffer.data();
     Vector2* offsets = mOffset.buffer.data();
     Vector2* uvs = mUvs.buffer.data();
     Color32* colours = mCols.buffer.data();
     const Vector2 screenScale(*s_fCameraScaleX, *s_fCameraScaleY);
+    // Once runs have been moved in this mesh, the shapes are taken while the quads are at hand.
+    const bool shapes = KeepsShapes();
+    if (shapes) {
+        ReserveGrowing(m_Shapes, static_cast<std::size_t>(quads));
+        m_Shapes.resize(static_cast<std::size_t>(quads));
+    }
     for (int i = 0; i < quads; ++i, positions += 4, offsets += 4) {
         HUDVertex& v = *m_SpriteVertex.buffer[static_cast<std::size_t>(i)];
         v.m_hudVertexIndex = i;
         PlaceQuad(v, screenScale, positions, offsets);
+        if (shapes) m_Shapes[static_cast<std::size_t>(i)] = ShapeOf(v);
         *uvs++ = v.uvRU;
         *uvs++ = v.uvRD;
         *uvs++ = v.uvLD;
@@ -473,6 +586,7 @@ void HUDMesh::FillVertex() {
         *colours++ = v.clrLD;
     }
     mVerts.size = mOffset.size = mUvs.size = mCols.size = 4 * quads;
+    if (shapes) m_nShapeLayout = Layout();
 }
 
 void HUDMesh::AdjustIndexs(int nVertexCount) {
@@ -589,8 +703,16 @@ void HUDRender::Release() {
     m_MeshList.Clear();
     m_ValidList.Clear();
     m_owned.clear();
+    ++m_nGeneration;
     m_MeshFont = nullptr;
     m_curFontMesh = nullptr;
+}
+
+bool HUDRender::NeedsRefill() const {
+    for (const HUDMesh* mesh : m_ValidList) {
+        if (mesh->IsDirty() && !mesh->mMovedOnly) return true;
+    }
+    return false;
 }
 
 void HUDRender::OnChangeFont(UIFont* font) {

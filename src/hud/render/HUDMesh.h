@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "core/containers/BetterList.h"
@@ -158,6 +159,10 @@ public:
 
     /// The caller sets the quad's hudMesh.
     void PushHUDVertex(HUDVertex* v);
+    /// As PushHUDVertex, but into a mesh filled from empty by such pushes alone, the quad's corners are written at
+    /// once, while it is at hand, and the next refresh finds them there. For quads that stay as they are until then,
+    /// or whose changes mark the mesh dirty.
+    void PushFilledHUDVertex(HUDVertex* v);
     /// Leaves a null slot, closed at the next refresh; a quad that is not here changes nothing.
     void EraseHUDVertex(HUDVertex* v);
     void CleanAllVertex();
@@ -169,11 +174,25 @@ public:
     void VertexDirty() {
         mDirty = true;
         mMovedOnly = false;
+        m_bNewLayout = true;
+        m_nFilledAtPush = -1;
     }
     /// Takes the new place (anchor, scale, offset or move) of one of its quads that kept its look. When the engine
     /// mesh holds the quads as they were last refreshed, the quad's corners are written into it at once, while the
     /// quad is at hand, and the refresh has nothing left to write; otherwise as VertexDirty.
     void QuadMoved(const HUDVertex& v);
+    /// Whether the quads of slots first to first + count - 1 may be moved by MoveRun.
+    bool CanMoveRun(int first, int count) const;
+    /// Writes the run of quads from slot first at a new anchor and scale straight into the engine mesh, from the
+    /// shapes kept in slot order, and touches none of the quads: their owner holds the new place (a title, which
+    /// brings its quads up to date before any refresh reads them). The caller has asked CanMoveRun.
+    void MoveRun(int first, int count, Platform::Vector3 anchor, float scale);
+    /// Changes whenever a quad comes, goes or changes its look, and differs between meshes: a run of slots cached
+    /// with it holds while it stays the same.
+    std::uint64_t Layout() const {
+        if (std::exchange(m_bNewLayout, false)) m_nLayout = NextLayout();
+        return m_nLayout;
+    }
     bool IsDirty() const { return mDirty; }
     int SpriteNumb() const { return m_SpriteVertex.size; }
     int OldSpriteNumb() const { return m_nOldSpriteNumb; }
@@ -214,6 +233,21 @@ public:
     bool mMovedOnly = false;
     /// The last quad moved, and the collapsed tail behind it is to follow.
     bool mLastMoved = false;
+    /// A quad's corners in screen pixels before scaling, Offset added, and its Move: what MoveRun needs of it.
+    struct QuadShape {
+        /// ru, rd, ld, lu.
+        Platform::Vector2 corners[4];
+        Platform::Vector2 move;
+    };
+    /// The shapes of the quads, in slot order, as of the layout m_nShapeLayout; kept once MoveRun has been used.
+    std::vector<QuadShape> m_Shapes;
+    std::uint64_t m_nShapeLayout = 0;
+    /// Taken when it is asked for after a change, so that a change costs no more than a flag.
+    mutable std::uint64_t m_nLayout = 0;
+    mutable bool m_bNewLayout = true;
+    /// How many quads, from the first, PushFilledHUDVertex has written since the mesh was emptied; -1 once anything
+    /// else changed it.
+    int m_nFilledAtPush = 0;
     Platform::Vector2 vOffset;
 
     static RunLocal<Ref<Platform::Camera>> s_mainCamera;
@@ -224,6 +258,11 @@ public:
     static RunLocal<float> s_fNumberScale;
 
 private:
+    static std::uint64_t NextLayout();
+    /// Takes the shapes of the quads, when the layout changed since they were taken.
+    void TakeShapes();
+    bool KeepsShapes() const { return !m_Shapes.empty() || m_nShapeLayout != 0; }
+
     /// The copy of the HUD asset's material, when there is an asset to copy from.
     bool EnsureMaterial(bool glyphs);
     void ApplyFontTexture();
@@ -243,6 +282,10 @@ public:
     void FastClearVertex();
     void Release();
     void OnChangeFont(UIFont* font);
+    /// Whether the next FillMesh fills a mesh from its quads again, rather than only closing moves.
+    bool NeedsRefill() const;
+    /// Changes when Release destroys the meshes, so that what points into them may tell.
+    std::uint64_t Generation() const { return m_nGeneration; }
     void OnCacelRender() { m_bMeshDirty = false; }
     bool IsDirty() const { return m_bMeshDirty; }
 
@@ -254,6 +297,8 @@ public:
     bool m_bMeshDirty = false;
 
 private:
+    std::uint64_t m_nGeneration = 0;
+
     HUDMesh* Adopt(std::unique_ptr<HUDMesh> mesh);
 
     std::vector<std::unique_ptr<HUDMesh>> m_owned;

@@ -1,5 +1,7 @@
 #include "hud/render/HUDTitleBase.h"
 
+#include <algorithm>
+
 #include <fmt/core.h>
 
 #include "hud/atlas/CAtlasMng.h"
@@ -77,6 +79,11 @@ void HUDTitleBase::ClearSprite() {
         HUDVertex::ReleaseVertex(v);
     }
     m_aSprite.Clear();
+    m_runs.clear();
+    m_nRunQuads = -1;
+    m_bQuadsBehind = false;
+    m_bRunsDue = false;
+    m_bRunsPushed = false;
 }
 
 void HUDTitleBase::CaleCameraScale(Vector3 cameraPos) {
@@ -95,6 +102,72 @@ void HUDTitleBase::OnChangeScreenPos() {
         v->Scale = scale;
         v->WorldPos = anchor;
         if (v->hudMesh) v->hudMesh->QuadMoved(*v);
+    }
+    m_bQuadsBehind = false;
+    m_bRunsDue = false;
+}
+
+bool HUDTitleBase::RunsHold(const HUDRender& meshes) const {
+    if (m_nRunQuads != m_aSprite.size || m_runSet != &meshes || m_nRunGeneration != meshes.Generation()) return false;
+    return std::all_of(m_runs.begin(), m_runs.end(),
+                       [](const QuadRun& run) { return run.mesh->Layout() == run.layout; });
+}
+
+bool HUDTitleBase::FindRuns(const HUDRender& meshes) {
+    m_runs.clear();
+    m_nRunQuads = -1;
+    for (int i = 0; i < m_aSprite.size; ++i) {
+        const HUDVertex* v = m_aSprite[i];
+        HUDMesh* mesh = v->hudMesh;
+        const int slot = v->m_hudVertexIndex;
+        if (!mesh || slot < 0 || slot >= mesh->SpriteNumb() || mesh->m_SpriteVertex[slot] != v) return false;
+        QuadRun* last = m_runs.empty() ? nullptr : &m_runs.back();
+        if (last && last->mesh == mesh && last->first + last->count == slot) {
+            ++last->count;
+            continue;
+        }
+        // Slots are as the last refill gave them only in a mesh that could take a move now.
+        const bool ours =
+            std::find(meshes.m_MeshList.begin(), meshes.m_MeshList.end(), mesh) != meshes.m_MeshList.end();
+        if (!ours || !mesh->CanMoveRun(slot, 1)) return false;
+        m_runs.push_back({mesh, i, slot, 1, mesh->Layout()});
+    }
+    m_nRunQuads = m_aSprite.size;
+    m_runSet = &meshes;
+    m_nRunGeneration = meshes.Generation();
+    return true;
+}
+
+bool HUDTitleBase::RunsMovable() const {
+    return std::all_of(m_runs.begin(), m_runs.end(),
+                       [](const QuadRun& run) { return run.mesh->CanMoveRun(run.first, run.count); });
+}
+
+void HUDTitleBase::MoveQuads(const HUDRender& meshes) {
+    m_bRunsDue = false;
+    if ((!RunsHold(meshes) && !FindRuns(meshes)) || !RunsMovable()) return OnChangeScreenPos();
+    m_bRunsDue = true;
+}
+
+void HUDTitleBase::WriteDueRuns() {
+    if (!std::exchange(m_bRunsDue, false)) return;
+    // A mesh may have changed since, by another title's move quad by quad.
+    if (!RunsMovable()) return OnChangeScreenPos();
+    for (const QuadRun& run : m_runs) run.mesh->MoveRun(run.first, run.count, m_vPos, m_fScale);
+    m_bQuadsBehind = !m_runs.empty();
+}
+
+void HUDTitleBase::CatchUpQuads() {
+    WriteDueRuns();
+    if (!m_bQuadsBehind) return;
+    m_bQuadsBehind = false;
+    const Vector2 screenPos = m_vScreenPos;
+    const float scale = m_fScale;
+    const Vector3 anchor = m_vPos;
+    for (HUDVertex* v : m_aSprite) {
+        v->ScreenPos = screenPos;
+        v->Scale = scale;
+        v->WorldPos = anchor;
     }
 }
 
@@ -236,11 +309,65 @@ void HUDTitleBase::SlicedFill(int nSpriteID, int nWidth, int nHeight, int nStart
     }
 }
 
-void HUDTitleBase::PushToMeshes(HUDRender& meshes, int nStart) {
+void HUDTitleBase::PushToMeshes(HUDRender& meshes, int nStart, bool filled) {
+    // Quads that are pushed are filled from, so quads left behind catch up while they are at hand.
+    if (nStart == 0) WriteDueRuns();
+    const bool behind = nStart == 0 && std::exchange(m_bQuadsBehind, false);
+    const Vector2 screenPos = m_vScreenPos;
+    const float scale = m_fScale;
+    const Vector3 anchor = m_vPos;
+    // When every quad goes in here, the runs are known from the pushes; they hold once the meshes are filled.
+    bool runs = nStart == 0;
+    m_runs.clear();
+    m_nRunQuads = -1;
     for (int i = nStart; i < m_aSprite.size; ++i) {
         HUDVertex* v = m_aSprite[i];
-        if (v->hudMesh) continue;
-        v->hudMesh = v->AtlasID == 0 ? meshes.FontMesh() : meshes.QueryMesh(v->AtlasID);
-        v->hudMesh->PushHUDVertex(v);
+        if (behind) {
+            v->ScreenPos = screenPos;
+            v->Scale = scale;
+            v->WorldPos = anchor;
+        }
+        if (v->hudMesh) {
+            runs = false;
+            continue;
+        }
+        HUDMesh* mesh = v->AtlasID == 0 ? meshes.FontMesh() : meshes.QueryMesh(v->AtlasID);
+        v->hudMesh = mesh;
+        const int slot = mesh->SpriteNumb();
+        if (filled) {
+            mesh->PushFilledHUDVertex(v);
+        } else {
+            mesh->PushHUDVertex(v);
+        }
+        if (!runs) continue;
+        if (!m_runs.empty() && m_runs.back().mesh == mesh && m_runs.back().first + m_runs.back().count == slot) {
+            ++m_runs.back().count;
+        } else {
+            m_runs.push_back({mesh, i, slot, 1, 0});
+        }
     }
+    m_bRunsPushed = runs;
+    if (!runs) m_runs.clear();
+}
+
+void HUDTitleBase::StampPushedRuns(const HUDRender& meshes) {
+    if (!std::exchange(m_bRunsPushed, false)) return;
+    // The slots of the pushes hold when the fill kept them: the first and the last quad of each run are still there.
+    for (QuadRun& run : m_runs) {
+        HUDMesh& mesh = *run.mesh;
+        const int last = run.first + run.count - 1;
+        if (!mesh.CanMoveRun(run.first, run.count) || mesh.m_SpriteVertex[run.first] != m_aSprite[run.start] ||
+            mesh.m_SpriteVertex[last] != m_aSprite[run.start + run.count - 1]) {
+            m_runs.clear();
+            return;
+        }
+        run.layout = mesh.Layout();
+    }
+    m_nRunQuads = m_aSprite.size;
+    m_runSet = &meshes;
+    m_nRunGeneration = meshes.Generation();
+}
+
+void HUDTitleBase::DropDueRuns() {
+    if (std::exchange(m_bRunsDue, false)) m_bQuadsBehind = true;
 }

@@ -36,7 +36,23 @@ public:
     /// The scale for the distance to the camera: 1 / (t x min + (1 - t) x max), t running from the near to the far
     /// distance of the settings.
     void CaleCameraScale(Platform::Vector3 cameraPos);
+    /// Writes the title's anchor, screen point and scale into every quad, and moves each quad in its mesh.
     void OnChangeScreenPos();
+    /// As OnChangeScreenPos, but when every quad is in a mesh of the set that can take a move as it stands, the runs
+    /// of quads that lie together in a mesh are due to be written straight into it (WriteDueRuns), and the quads
+    /// themselves are left behind.
+    void MoveQuads(const HUDRender& meshes);
+    /// Writes the runs that MoveQuads left due, quad by quad when a mesh can no longer take them so. Titles are moved
+    /// from the last to the first and written from the first, in the order of their quads in the meshes.
+    void WriteDueRuns();
+    /// Writes the title's anchor, screen point and scale into quads that MoveQuads left behind, after the runs due. A
+    /// mesh is filled from its quads again only after this.
+    void CatchUpQuads();
+    /// Forgets the runs due, when the meshes are to be filled anew, and leaves the quads to catch up instead.
+    void DropDueRuns();
+    /// After the meshes were filled: takes the runs that the last PushToMeshes made, when the fill kept their slots,
+    /// so that the next move need not find them quad by quad.
+    void StampPushedRuns(const HUDRender& meshes);
     void PrepareRebuildMesh();
     void SetScale(float fScale);
 
@@ -63,9 +79,37 @@ public:
     BetterList<HUDVertex*> m_aSprite;
 
 protected:
-    /// Puts the quads without a mesh into the set's meshes for their atlas ids, glyphs into its font mesh.
-    void PushToMeshes(HUDRender& meshes, int nStart = 0);
+    /// Puts the quads without a mesh into the set's meshes for their atlas ids, glyphs into its font mesh; with
+    /// `filled`, through PushFilledHUDVertex, for quads that stay as they are until the meshes are refreshed.
+    void PushToMeshes(HUDRender& meshes, int nStart = 0, bool filled = false);
     static void TakeOutOfMesh(HUDVertex* v);
+
+private:
+    /// Quads m_aSprite[start] on, lying in slots first to first + count - 1 of a mesh, as of the mesh's layout.
+    struct QuadRun {
+        HUDMesh* mesh;
+        int start;
+        int first;
+        int count;
+        std::uint64_t layout;
+    };
+
+    /// Whether the runs found last still hold every quad: the set has released no mesh, and no mesh of a run has
+    /// changed its layout since.
+    bool RunsHold(const HUDRender& meshes) const;
+    /// Answers whether every quad lies in a mesh of the set that can take a move now.
+    bool FindRuns(const HUDRender& meshes);
+    bool RunsMovable() const;
+
+    std::vector<QuadRun> m_runs;
+    const HUDRender* m_runSet = nullptr;
+    std::uint64_t m_nRunGeneration = 0;
+    /// The quads that the runs cover; -1 when they were not found.
+    int m_nRunQuads = -1;
+    bool m_bQuadsBehind = false;
+    bool m_bRunsDue = false;
+    /// The runs are those of the last PushToMeshes, not yet taken after a fill.
+    bool m_bRunsPushed = false;
 };
 
 namespace HudDetail {

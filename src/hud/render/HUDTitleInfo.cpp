@@ -396,7 +396,11 @@ void HUDTitleInfo::ApplyMove(bool bCameraChanged, Vector3 cameraPos) {
         m_vScreenPos = HudDetail::ScreenPointOf(*camera, anchor);
     m_fDistToCamera = glm::distance(anchor, cameraPos) - (m_bIsMain ? kMainTitleLead : 0);
     CaleCameraScale(cameraPos);
-    OnChangeScreenPos();
+    if (m_pBatcher) {
+        MoveQuads(m_pBatcher->m_MeshRender);
+    } else {
+        OnChangeScreenPos();
+    }
 }
 
 void HUDTitleInfo::RebuildCharUV(GlyphInfo& scratch) {
@@ -481,7 +485,8 @@ void HUDTitleInfo::HUDTitleBatcher::EraseTitle(HUDTitleInfo* title) {
 void HUDTitleInfo::HUDTitleBatcher::InitTitleHUDMesh(HUDTitleInfo* title) {
     if (title->m_bInitHUDMesh || title->m_bNeedHide) return;
     title->m_bInitHUDMesh = true;
-    title->PushToMeshes(m_MeshRender);
+    // The title's quads stay as they are until the refresh of this update, or mark their meshes dirty.
+    title->PushToMeshes(m_MeshRender, 0, true);
 }
 
 void HUDTitleInfo::HUDTitleBatcher::UpdateLogic(bool bCameraChanged, Vector3 cameraPos) {
@@ -508,12 +513,19 @@ void HUDTitleInfo::HUDTitleBatcher::UpdateLogic(bool bCameraChanged, Vector3 cam
             PrepareRebuild();
         }
     }
+    // In the order of the quads in the meshes, which follow the titles' order since the last rebuild.
+    for (HUDTitleInfo* title : m_ValidTitles) title->WriteDueRuns();
     for (int i = 0; i < m_ValidTitles.size; ++i) {
         HUDTitleInfo* title = m_ValidTitles[i];
         title->m_nBatcherIndex = i;
         if (!title->m_bNeedHide && !title->m_bInitHUDMesh) InitTitleHUDMesh(title);
     }
+    // A refill reads every quad of its mesh, so titles that moved only in the meshes bring their quads up first.
+    if (m_MeshRender.NeedsRefill()) {
+        for (HUDTitleInfo* title : m_ValidTitles) title->CatchUpQuads();
+    }
     m_MeshRender.FillMesh();
+    for (HUDTitleInfo* title : m_ValidTitles) title->StampPushedRuns(m_MeshRender);
 }
 
 void HUDTitleInfo::HUDTitleBatcher::CompareTitleByDist() {
@@ -533,6 +545,7 @@ void HUDTitleInfo::HUDTitleBatcher::PrepareRebuild() {
     m_MeshRender.FastClearVertex();
     for (HUDTitleInfo* title : m_ValidTitles) {
         title->m_bInitHUDMesh = false;
+        title->DropDueRuns();
         title->PrepareRebuildMesh();
     }
 }

@@ -12,7 +12,8 @@ namespace Platform {
 namespace {
 
 /// Takes the bytes as a driver would, so that a benchmark pays for what it uploads: a buffer a channel, and only the
-/// channels that changed, into memory that it keeps from frame to frame.
+/// channels that changed, into memory that it keeps from frame to frame. It answers the bytes that landed in its
+/// buffers, and shows them to a check (HeldBytes).
 class MemoryCopy final : public DeviceCopy {
 public:
     std::size_t Upload(const Mesh& mesh) {
@@ -36,12 +37,13 @@ public:
                     texture.bitmap().pixels().subspan(rows.y * rows.width, rows.height * rows.width));
     }
 
+    std::vector<std::span<const std::byte>> Held() const { return {m_channels.begin(), m_channels.end()}; }
+
 private:
     template <class Value>
     static std::size_t Take(std::vector<std::byte>& buffer, std::span<const Value> values) {
-        const auto bytes = std::as_bytes(values);
-        AssignGrowing(buffer, bytes);
-        return bytes.size();
+        AssignGrowing(buffer, std::as_bytes(values));
+        return buffer.size();
     }
 
     std::array<std::vector<std::byte>, 5> m_channels;
@@ -62,6 +64,11 @@ class HeadlessBackend final : public Backend, private RenderDevice {
     }
 
     Result<Bitmap> Screenshot() override { return Failure{"there is no picture without a display"}; }
+
+    std::vector<std::span<const std::byte>> HeldBytes(const Mesh& mesh) const override {
+        const MemoryCopy* copy = HeldCopyOf<MemoryCopy>(mesh);
+        return copy ? copy->Held() : std::vector<std::span<const std::byte>>();
+    }
 };
 
 }  // namespace

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <span>
+#include <vector>
+
 #include "platform/graphics/Material.h"
 #include "platform/graphics/Mesh.h"
 
@@ -50,6 +54,11 @@ public:
     /// The picture of the last frame, between frames. Fails on a device that makes none.
     virtual Result<Bitmap> Screenshot() = 0;
 
+    /// The bytes of the device's copy of a mesh that it has taken, a span a channel: positions, uv, uv2, colours and
+    /// indices. Empty on a device whose copies lie out of reach, as a GPU's do, and for a mesh it never took. It lets
+    /// a check compare what the device holds with the mesh.
+    virtual std::vector<std::span<const std::byte>> HeldBytes(const Mesh& /*mesh*/) const { return {}; }
+
 protected:
     struct DrawCall {
         /// What the shader's sampler of that name reads.
@@ -79,6 +88,13 @@ protected:
         auto& copy = static_cast<Copy&>(*source.m_copy);
         if (std::exchange(source.m_changed, false)) CountUpload(copy.Upload(resource));
         return copy;
+    }
+
+    /// This device's copy of the resource as it stands, or null when the resource has none of this kind.
+    template <std::derived_from<DeviceCopy> Copy, class Resource>
+    static const Copy* HeldCopyOf(const Resource& resource) {
+        const DeviceResource& source = resource;
+        return dynamic_cast<const Copy*>(source.m_copy.get());
     }
 
 private:
