@@ -1,7 +1,12 @@
 #include "core/TimelineMgr.h"
 
+#include <cmath>
+
+#include <fmt/core.h>
+
 #include "core/Hub.h"
 #include "platform/async/Time.h"
+#include "platform/base/Console.h"
 #include "platform/base/MainThread.h"
 
 namespace QelEngine::Manager {
@@ -57,6 +62,12 @@ float TimelineMgr::GetDeltaTime(QelConst::eTimeScale timeScale, int uuid) const 
 }
 
 void TimelineMgr::SetTimeScaleFactor(int uuid, float timeScale) {
+    if (std::isnan(timeScale)) {
+        // Every time scaled by it would be NaN: a camera that stands nowhere, numbers and timers that never end.
+        Platform::Console::Warning(
+            fmt::format("TimelineMgr::SetTimeScaleFactor was given NaN for the id {}; its factor stays", uuid));
+        return;
+    }
     if (timeScale == 1) {
         m_timeScaleFactor.erase(uuid);
     } else {

@@ -59,6 +59,7 @@ public:
 
     /// This frame's time under the global factor and, unless uuid is 0, that id's factor.
     float GetDeltaTime(QelConst::eTimeScale timeScale = QelConst::eTimeScale::scale, int uuid = 0) const;
+    /// Stores the id's own factor, or removes it with 1. NaN is refused with a warning and changes nothing.
     void SetTimeScaleFactor(int uuid, float timeScale = 1);
     /// The id's factor times the global one.
     float GetTimeScaleFactor(int uuid) const;

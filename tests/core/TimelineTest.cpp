@@ -160,6 +160,22 @@ TEST_F(TimelineTest, DeltaTimeTakesTheGlobalAndTheOwnFactor) {
     EXPECT_EQ(ticker.GetTimeScaleFactor(0), 2);
 }
 
+TEST_F(TimelineTest, AFactorOfNaNIsRefusedAndTheIdKeepsItsOwn) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    ticker.SetTimeScaleFactor(5, 2);
+    ticker.SetTimeScaleFactor(5, nan);
+    ticker.SetTimeScaleFactor(6, nan);
+    ticker.timeScale(nan);
+    Run(1, 1);
+    EXPECT_EQ(ticker.GetDeltaTime(QelConst::eTimeScale::scale, 5), 0) << "the global factor of NaN is 0";
+    ticker.timeScale(1);
+    EXPECT_EQ(ticker.GetTimeScaleFactor(5), 2);
+    EXPECT_EQ(ticker.GetTimeScaleFactor(6), 1);
+    EXPECT_THAT(console.TakeWarnings(),
+                ElementsAre("TimelineMgr::SetTimeScaleFactor was given NaN for the id 5; its factor stays",
+                            "TimelineMgr::SetTimeScaleFactor was given NaN for the id 6; its factor stays"));
+}
+
 TEST_F(TimelineTest, DeltaTimeTakesTheGlobalFactorBeforeTheOwnOne) {
     ticker.timeScale(0.3f);
     ticker.SetTimeScaleFactor(7, 0.7f);
