@@ -164,6 +164,11 @@ void WritePictures(const Bitmap& atlas, const std::string& atlasName, const fs::
 
 void WriteHudAtlas(const fs::path& sprites, const fs::path& hudFolder) {
     if (!fs::is_directory(sprites)) throw std::runtime_error(sprites.string() + ": not a folder");
+    std::error_code noSuchFolder;
+    if (fs::equivalent(sprites, hudFolder, noSuchFolder))
+        throw std::runtime_error(hudFolder.string() +
+                                 ": must not be the folder of the sprites, or the next atlas would take this one's "
+                                 "pictures for sprites");
     fs::path named = fs::absolute(sprites).lexically_normal();
     if (!named.has_filename()) named = named.parent_path();
     const std::string atlasName = named.filename().string();

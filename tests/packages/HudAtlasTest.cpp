@@ -152,6 +152,10 @@ TEST_F(HudAtlasTest, AFolderThatMakesNoAtlasIsRefusedByName) {
         folder.Write("art/HudTest/atlas.json", settings);
         refuses(message);
     }
+    folder.Write("art/HudTest/atlas.json", "{}");
+    EXPECT_THAT([&] { Content::WriteHudAtlas(folder / "art/HudTest", folder / "art/./HudTest/"); },
+                ThrowsMessage<std::runtime_error>(HasSubstr("HudTest/: must not be the folder of the sprites")));
+    EXPECT_FALSE(std::filesystem::exists(folder / "art/HudTest/assets_byte.bytes"));
     folder.Write("art/HudTest/talk_bk.jpg", "not a picture");
     refuses("talk_bk.jpg");
     EXPECT_FALSE(std::filesystem::exists(folder / "hud"));
