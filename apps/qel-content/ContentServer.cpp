@@ -103,7 +103,6 @@ struct ContentServer::State {
     void Bind(int port) {
         server.new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
         server.set_payload_max_length(kLargestRequest);
-        server.set_logger(LogRequest);
         server.set_tcp_nodelay(true);
         server.set_keep_alive_max_count(100'000);
         // Also the longest time for which an idle connection holds up the stop.
@@ -128,9 +127,11 @@ struct ContentServer::State {
     std::jthread thread;
 };
 
-ContentServer::ContentServer(const std::filesystem::path& folder, int port) : m_state(std::make_unique<State>()) {
+ContentServer::ContentServer(const std::filesystem::path& folder, int port, RequestLines lines)
+    : m_state(std::make_unique<State>()) {
     if (!std::filesystem::is_directory(folder)) throw std::runtime_error(folder.string() + ": not a folder");
     m_state->Route(folder);
+    if (lines == RequestLines::Written) m_state->server.set_logger(LogRequest);
     m_state->Bind(port);
     m_state->thread = std::jthread([this] { m_state->server.listen_after_bind(); });
     // A stop that came before this would be lost.

@@ -56,7 +56,7 @@ public:
         manifest.emplace(
             Content::Publish({.source = m_root / "content", .version = "1", .folder = m_root / "cdn/CDN/PC"}));
         fs::remove_all(m_root / "content");
-        server.emplace(m_root / "cdn", 0);
+        server.emplace(m_root / "cdn", 0, Content::ContentServer::RequestLines::Left);
     }
 
     ~Publication() {
