@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 
@@ -139,6 +140,87 @@ TEST_F(HUDNumberTest, ANumberWithoutAnimationStillGoesAfterItsDuration) {
     StepFrames(20);
     EXPECT_FALSE(numbers.m_ValidList);
     EXPECT_TRUE(numbers.GetCmdBuffer().empty()) << "with no number on screen nothing is drawn";
+}
+
+// Numbers that fade, shrink and drift over half a second, with their suffix in an atlas of its own.
+constexpr std::string_view kMovingSettings = R"({"components": [{"type": "HudAniSetting",
+    "NormalPop": {"AlphaCurve": [[0, 1], [0.3, 1], [0.5, 0]], "ScaleCurve": [[0, 1.6], [0.1, 1], [0.5, 0.9]],
+                  "MoveXCurve": [[0, 0], [0.5, 5]], "MoveYCurve": [[0, 0], [0.5, 40]], "Duration": 0.5,
+                  "AlignType": "align_center"}}]})";
+
+std::vector<TestSprite> SplitSprites() {
+    std::vector<TestSprite> sprites = NumberSprites();
+    for (TestSprite& sprite : sprites) {
+        if (sprite.name == "white_k") sprite.atlas = "Signs";
+    }
+    return sprites;
+}
+
+class HUDMovingNumberTest : public Testing::HudTest {
+protected:
+    HUDMovingNumberTest() : HudTest(kMovingSettings, SplitSprites()) {}
+
+    HUDNumberRender& numbers = HUDNumberRender::Instance();
+};
+
+// Every frame all numbers animate, some expire and others come: each mesh still holds the quads of the live numbers
+// in the order they came (each number's last to first), the engine meshes hold them as their fields say, and the
+// fields are the curves' values at each number's age.
+TEST_F(HUDMovingNumberTest, AnimatedNumbersFillTheirMeshesInTheOrderTheyCameAndAsTheirQuadsSay) {
+    int meshesSeen = 0;
+    for (int frame = 0; frame < 60; ++frame) {
+        numbers.AddHudNumber({0.1f * static_cast<float>(frame % 7), 0}, HUD_NORMAL_PHYSICDAMAGE, 1234 + frame);
+        numbers.AddHudNumber({0, 0.1f * static_cast<float>(frame % 5)}, HUD_NORMAL_PHYSICDAMAGE, 56);
+        StepFrames(1);
+        std::vector<const HUDNumberEntry*> oldestFirst;
+        for (const HUDNumberEntry* entry = numbers.m_ValidList; entry; entry = entry->m_pNext)
+            oldestFirst.insert(oldestFirst.begin(), entry);
+        ASSERT_FALSE(oldestFirst.empty());
+        for (const HUDNumberEntry* entry : oldestFirst) {
+            ASSERT_LT(static_cast<std::size_t>(entry->m_nType), numbers.m_aTtribute.size());
+            const HudAnimAttibute& own = numbers.m_aTtribute[static_cast<std::size_t>(entry->m_nType)];
+            const float age = HUDNumberRender::PassTime() - entry->m_fStartTime;
+            ASSERT_EQ(entry->m_fAlpha, own.AlphaCurve.Evaluate(age)) << "frame " << frame;
+            ASSERT_EQ(entry->m_fAniScale, own.ScaleCurve.Evaluate(age) * 0.8f) << "frame " << frame;
+            const auto alpha =
+                static_cast<std::uint8_t>(std::clamp(HudDetail::RoundHalfUp(entry->m_fAlpha * 255), 0, 255));
+            for (const HUDVertex* quad : entry->m_aSprite) {
+                ASSERT_EQ(quad->Move, entry->m_vMove);
+                ASSERT_EQ(quad->Scale, entry->m_fScale);
+                ASSERT_EQ(quad->clrLU.a, alpha);
+            }
+        }
+        for (const HUDMesh* mesh : numbers.m_MeshRender.m_ValidList) {
+            std::vector<const HUDVertex*> expected;
+            for (const HUDNumberEntry* entry : oldestFirst) {
+                for (int i = entry->m_aSprite.size - 1; i >= 0; --i) {
+                    if (entry->m_aSprite[i]->hudMesh == mesh) expected.push_back(entry->m_aSprite[i]);
+                }
+            }
+            const std::vector<const HUDVertex*> held(mesh->m_SpriteVertex.begin(), mesh->m_SpriteVertex.end());
+            ASSERT_EQ(held, expected) << "frame " << frame << ", atlas " << mesh->AtlasID();
+            ASSERT_TRUE(mesh->m_Mesh);
+            const auto offsets = mesh->m_Mesh->uv2();
+            const auto colours = mesh->m_Mesh->colors();
+            const auto positions = mesh->m_Mesh->positions();
+            ASSERT_GE(offsets.size(), 4 * held.size());
+            const Vector2 screen(*HUDMesh::s_fCameraScaleX, *HUDMesh::s_fCameraScaleY);
+            for (std::size_t i = 0; i < held.size(); ++i) {
+                const HUDVertex& v = *held[i];
+                const Vector2 corners[] = {v.vecRU, v.vecRD, v.vecLD, v.vecLU};
+                const Color32 cols[] = {v.clrRD, v.clrRU, v.clrLU, v.clrLD};
+                for (std::size_t k = 0; k < 4; ++k) {
+                    ASSERT_EQ(positions[4 * i + k], v.WorldPos);
+                    ASSERT_LT(glm::distance(offsets[4 * i + k], (corners[k] + v.Offset) * screen * v.Scale + v.Move),
+                              1e-3f)
+                        << "frame " << frame << ", quad " << i;
+                    ASSERT_EQ(colours[4 * i + k], cols[k]);
+                }
+            }
+        }
+        meshesSeen = std::max(meshesSeen, numbers.m_MeshRender.m_ValidList.size);
+    }
+    EXPECT_EQ(meshesSeen, 2) << "the digits and the suffix lie in meshes of their own";
 }
 
 }  // namespace

@@ -52,6 +52,30 @@ Vector2 ScreenSize() {
     return {static_cast<float>(device.screenWidth), static_cast<float>(device.screenHeight)};
 }
 
+/// What an animation step gives each quad of its number, read once from the entry, as the compiler cannot know
+/// that the stores into the quads leave the entry alone.
+struct QuadState {
+    QuadState(const HUDNumberEntry& entry, std::uint8_t alphaByte)
+        : move(entry.m_vMove),
+          screenPos(entry.m_vScreenPos),
+          anchor(entry.m_vPos),
+          scale(entry.m_fScale),
+          alpha(alphaByte) {}
+
+    void Apply(HUDVertex& v) const {
+        v.Move = move;
+        v.ScreenPos = screenPos;
+        v.WorldPos = anchor;
+        v.Scale = scale;
+        v.clrLU.a = v.clrLD.a = v.clrRU.a = v.clrRD.a = alpha;
+    }
+
+    Vector2 move, screenPos;
+    Vector3 anchor;
+    float scale;
+    std::uint8_t alpha;
+};
+
 }  // namespace
 
 // ---------------------------------------------------------------------------------------------------------------
@@ -348,8 +372,17 @@ void HUDNumberRender::PlayAnimation(HUDNumberEntry* entry, bool bFirst) {
         entry->m_bStop = t > entry->m_fDuration;
         return;
     }
-    const float a = preset.AlphaCurve.Evaluate(t), s = preset.ScaleCurve.Evaluate(t);
-    const float mx = preset.MoveXCurve.Evaluate(t), my = preset.MoveYCurve.Evaluate(t);
+    CurveValues& curves = m_walkCurves;
+    // The same age of the same preset gives the same values; the comparison is of the exact float.
+    if (!m_bWalking || curves.preset != &preset || curves.t != t) {
+        curves = {.preset = &preset,
+                  .t = t,
+                  .alpha = preset.AlphaCurve.Evaluate(t),
+                  .scale = preset.ScaleCurve.Evaluate(t),
+                  .moveX = preset.MoveXCurve.Evaluate(t),
+                  .moveY = preset.MoveYCurve.Evaluate(t)};
+    }
+    const float a = curves.alpha, s = curves.scale, mx = curves.moveX, my = curves.moveY;
     const float oldAlpha = entry->m_fAlpha, oldScale = entry->m_fAniScale;
     const Vector2 oldMove = entry->m_vMove;
     entry->m_fAlpha = a;
@@ -371,20 +404,24 @@ void HUDNumberRender::PlayAnimation(HUDNumberEntry* entry, bool bFirst) {
             return;
     }
     entry->m_fScale = entry->m_fAniScale * (m_screenWidth / 1080) * (m_screenRate > 1 ? 1.2f : 1.0f);
+    const QuadState state(*entry, alpha);
+    HUDMesh* marked = nullptr;
     for (int i = entry->m_aSprite.size - 1; i >= 0; --i) {
         HUDVertex* v = entry->m_aSprite[i];
-        v->Move = entry->m_vMove;
-        v->ScreenPos = entry->m_vScreenPos;
-        v->WorldPos = entry->m_vPos;
-        v->Scale = entry->m_fScale;
-        v->clrLU.a = v->clrLD.a = v->clrRU.a = v->clrRD.a = alpha;
-        if (v->hudMesh) v->hudMesh->VertexDirty();
+        state.Apply(*v);
+        // A number's quads mostly share one mesh, which is marked once.
+        if (v->hudMesh && v->hudMesh != marked) {
+            marked = v->hudMesh;
+            marked->VertexDirty();
+        }
     }
 }
 
 void HUDNumberRender::UpdateLogic(float /*delta*/) {
     CaleScreenScale();
     HUDNumberEntry* previous = nullptr;
+    m_bWalking = true;
+    m_walkCurves = {};
     for (HUDNumberEntry* entry = m_ValidList; entry;) {
         HUDNumberEntry* next = entry->m_pNext;
         PlayAnimation(entry, false);
@@ -396,6 +433,7 @@ void HUDNumberRender::UpdateLogic(float /*delta*/) {
         }
         entry = next;
     }
+    m_bWalking = false;
     if (!m_ValidList) m_bMeshDirty = true;
 
     const float now = PassTime();

@@ -155,6 +155,17 @@ private:
     /// Every active number off the list and back to the pools.
     void EraseAll();
 
+    /// The values of one preset's curves at one age. Numbers added in the same frame lie together in the active list
+    /// and have the same age in every later frame, so the walk of a frame evaluates the curves once for each of them.
+    /// Held for one walk only, as the presets may change between frames.
+    struct CurveValues {
+        const HudAnimAttibute* preset = nullptr;
+        float t = 0;
+        float alpha = 0, scale = 0, moveX = 0, moveY = 0;
+    };
+    CurveValues m_walkCurves;
+    bool m_bWalking = false;
+
     std::vector<std::unique_ptr<HUDNumberEntry>> m_entries;
     bool m_bAddUpdate = false;
 
