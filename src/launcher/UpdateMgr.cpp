@@ -72,11 +72,6 @@ std::optional<std::string> TextOf(const nlohmann::json& answer, const char* name
     return member ? std::optional(member->get<std::string>()) : std::nullopt;
 }
 
-/// In quotes, with its control characters escaped, so that a line of the console stays one line.
-std::string Escaped(const std::string& text) {
-    return nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 std::int64_t IntegerOf(const nlohmann::json& answer, const char* name) {
     const nlohmann::json* member = MemberOf(answer, name, &nlohmann::json::is_number_integer, "an integer");
     return member ? member->get<std::int64_t>() : 0;
@@ -402,8 +397,8 @@ void UpdateMgr::ShowForceUpdatePrompt(const std::string& forceUpdateUrl) {
                                                   Console::Warning(fmt::format(
                                                       "UpdateMgr: force_update_url is not opened, as it is not an "
                                                       "http or https address without spaces or control "
-                                                      "characters: {}",
-                                                      Escaped(forceUpdateUrl)));
+                                                      "characters: \"{}\"",
+                                                      forceUpdateUrl));
                                               }
                                               // The update goes no further, so the prompt stays.
                                               ShowForceUpdatePrompt(forceUpdateUrl);

@@ -60,9 +60,9 @@ TEST_F(LyingServerTest, OnlyAnHttpAddressOfAForcedUpdateReachesTheOpener) {
         {"smb://203.0.113.9/share", R"q("smb://203.0.113.9/share")q"},
         {"a:--help", R"q("a:--help")q"},
         {"-h", R"q("-h")q"},
-        {"https://127.0.0.1/store\n--new-window", R"q("https://127.0.0.1/store\n--new-window")q"},
+        {"https://127.0.0.1/store\n--new-window", R"q("https://127.0.0.1/store\x0A--new-window")q"},
         {"https://127.0.0.1/store --new-window", R"q("https://127.0.0.1/store --new-window")q"},
-        // The console shows the one byte that JSON leaves as it is in its own escaped form.
+        // The console escapes the control characters of the line.
         {"https://127.0.0.1/store\x7f", R"q("https://127.0.0.1/store\x7F")q"},
     };
     std::vector<std::string> opened;

@@ -169,14 +169,14 @@ TEST_F(ContentToolTest, TheServerAnswersTheAccountRequestsAndServesItsFolderOnly
         return lines.size() >= 11;
     });
     using testing::MatchesRegex;
-    EXPECT_THAT(
-        lines,
-        testing::UnorderedElementsAre(
-            MatchesRegex("POST /accsvr/urlConfig/getConfig 200 [0-9]+ bytes"), "tracking {\"clientType\": 1, \"x\": 2}",
-            MatchesRegex("POST /accsvr/beforeEnterGameDot/addDot 200 [0-9]+ bytes"),
-            "GET /CDN/PC/Brume.version 200 1 bytes", MatchesRegex("GET / 200 [0-9]+ bytes"),
-            "GET /../secret.txt 404 0 bytes", "GET /CDN/../../secret.txt 404 0 bytes", "GET /CDN/PC 404 0 bytes",
-            "GET /CDN/PC/missing 404 0 bytes", "GET " + manifest + " 206 4 bytes", "GET /CDN/PC/a forged 404 0 bytes"));
+    EXPECT_THAT(lines, testing::UnorderedElementsAre(
+                           MatchesRegex("POST /accsvr/urlConfig/getConfig 200 [0-9]+ bytes"),
+                           R"(tracking {"clientType": 1,\x0A"x": 2})",
+                           MatchesRegex("POST /accsvr/beforeEnterGameDot/addDot 200 [0-9]+ bytes"),
+                           "GET /CDN/PC/Brume.version 200 1 bytes", MatchesRegex("GET / 200 [0-9]+ bytes"),
+                           "GET /../secret.txt 404 0 bytes", "GET /CDN/../../secret.txt 404 0 bytes",
+                           "GET /CDN/PC 404 0 bytes", "GET /CDN/PC/missing 404 0 bytes",
+                           "GET " + manifest + " 206 4 bytes", R"(GET /CDN/PC/a\x0Aforged 404 0 bytes)"));
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ void HUDTitleBase::CaleCameraScale(Vector3 cameraPos) {
                                         settings.m_fTitleScaleMax);
 }
 
-void HUDTitleBase::OnChangeScreenPos() {
+void HUDTitleBase::StampQuads(Meshes meshes) {
     // Copies, which the stores into the quads cannot be taken to change.
     const Vector2 screenPos = m_vScreenPos;
     const float scale = m_fScale;
@@ -101,8 +101,12 @@ void HUDTitleBase::OnChangeScreenPos() {
         v->ScreenPos = screenPos;
         v->Scale = scale;
         v->WorldPos = anchor;
-        if (v->hudMesh) v->hudMesh->QuadMoved(*v);
+        if (meshes == Meshes::Told && v->hudMesh) v->hudMesh->QuadMoved(*v);
     }
+}
+
+void HUDTitleBase::OnChangeScreenPos() {
+    StampQuads(Meshes::Told);
     m_bQuadsBehind = false;
     m_bRunsDue = false;
 }
@@ -161,14 +165,7 @@ void HUDTitleBase::CatchUpQuads() {
     WriteDueRuns();
     if (!m_bQuadsBehind) return;
     m_bQuadsBehind = false;
-    const Vector2 screenPos = m_vScreenPos;
-    const float scale = m_fScale;
-    const Vector3 anchor = m_vPos;
-    for (HUDVertex* v : m_aSprite) {
-        v->ScreenPos = screenPos;
-        v->Scale = scale;
-        v->WorldPos = anchor;
-    }
+    StampQuads(Meshes::Untold);
 }
 
 void HUDTitleBase::PrepareRebuildMesh() {

@@ -85,6 +85,10 @@ protected:
     static void TakeOutOfMesh(HUDVertex* v);
 
 private:
+    /// Gives every quad the title's place and scale; with the meshes told, they rewrite the quads' corners too.
+    enum class Meshes { Told, Untold };
+    void StampQuads(Meshes meshes);
+
     /// Quads m_aSprite[start] on, lying in slots first to first + count - 1 of a mesh, as of the mesh's layout.
     struct QuadRun {
         HUDMesh* mesh;

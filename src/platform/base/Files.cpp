@@ -117,11 +117,8 @@ void PendingFile::RemoveLeftoversAt(const FileDescriptor& folder) {
 }
 
 void PendingFile::RemoveLeftovers(const std::filesystem::path& folder) {
-    for (const std::filesystem::path& path : ListFolder(folder)) {
-        if (!IsTemporaryName(path.filename().native())) continue;
-        const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
-        if (file && ::flock(file.get(), LOCK_EX | LOCK_NB) == 0) ::unlink(path.c_str());
-    }
+    const FileDescriptor opened(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (opened) RemoveLeftoversAt(opened);
 }
 
 void PendingFile::RemoveLeftoversBeside(const std::filesystem::path& path) {
